@@ -1,0 +1,136 @@
+// zgadywanka - guess the whole number from 1 to 150 that the program thinks of.
+//
+// Every guess is answered "Za malo..." (too small) or "za duzo..." (too large)
+// until it is right; the win line gives the number of attempts.
+//
+// Unusual input is handled on purpose, all of it in read_guess():
+//   - blank lines and other white space are no attempt;
+//   - several numbers on one line answer successive prompts;
+//   - a number of any length is compared by its true value, so one beyond the
+//     32-bit range is simply too small or too large;
+//   - text that is not a number (letters, a lone sign, NUL bytes) is refused
+//     with a request for a whole number, and the rest of its line is dropped;
+//   - end of input, or a read error, before a win ends the game with status 1.
+// Memory stays flat whatever the length of a line.
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#ifndef _WIN32
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+static_assert(sizeof(int) * CHAR_BIT == 32, "the game's integers are 32-bit");
+
+static int liczba, strzal, ile_prob;
+
+// Writes one whole line and flushes it, so it is seen before the next read.
+static void say(const char *text)
+{
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Drops input up to and including the end of the line that holds c;
+// returns EOF when the input ended first.
+static int skip_line(int c)
+{
+    while (c != '\n' && c != EOF)
+        c = std::getchar();
+    return c;
+}
+
+// Reads the next guess into strzal; returns false at end of input.
+// Bad text is refused here, so the caller only ever sees a guess or the end.
+static bool read_guess()
+{
+    for (;;) {
+        int c = std::getchar();
+        while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+            c = std::getchar();
+        if (c == EOF)
+            return false;
+
+        const bool negative = c == '-';
+        if (c == '-' || c == '+')
+            c = std::getchar();
+        if (c < '0' || c > '9') {
+            say("To nie jest liczba. Podaj liczbe calkowita.");
+            (void)skip_line(c);
+            continue;
+        }
+
+        // Past 2^31 the magnitude stops growing: every such value lies
+        // beyond the 32-bit range, and that is all the comparison needs.
+        long long magnitude = 0;
+        while (c >= '0' && c <= '9') {
+            if (magnitude <= 2147483648LL)
+                magnitude = magnitude * 10 + (c - '0');
+            c = std::getchar();
+        }
+        if (c != EOF)
+            std::ungetc(c, stdin);
+
+        if (negative)
+            strzal = magnitude > 2147483648LL ? INT_MIN : static_cast<int>(-magnitude);
+        else
+            strzal = magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+        return true;
+    }
+}
+
+// Keeps a won game on the screen until the player has read it.
+static void pause_before_exit()
+{
+#ifdef _WIN32
+    std::system("pause"); // NOLINT(cert-env33-c): the console's own pause is wanted
+#else
+    // Without a terminal nobody is there to press a key, and a shell has no
+    // "pause" command, so there is nothing to wait for.
+    if (isatty(STDIN_FILENO) == 0)
+        return;
+    // What was left on the winning line, and anything typed ahead, must not
+    // end the wait: only an Enter pressed after the request does.
+    if (skip_line(std::getchar()) == EOF)
+        return;
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    say("Nacisnij Enter, aby zakonczyc...");
+    (void)skip_line(std::getchar());
+#endif
+}
+
+int main()
+{
+    say("Witaj, pomyslalem liczbe 1...150!!!");
+    say("");
+
+    std::srand(static_cast<unsigned>(std::time(nullptr))); // NOLINT(cert-msc51-cpp): a game, not a secret
+    liczba = std::rand() % 150 + 1;                        // NOLINT(cert-msc50-cpp)
+
+    while (strzal != liczba) {
+        if (ile_prob < INT_MAX) // billions of attempts must not overflow
+            ++ile_prob;
+        std::printf("Sprobuj ja zgadnac!! (to twoja %d proba) :\n", ile_prob);
+        std::fflush(stdout);
+
+        if (!read_guess()) {
+            say("Koniec danych - gra konczy sie bez wygranej.");
+            return 1;
+        }
+        if (strzal == liczba) {
+            std::printf("Udalo sie, wygrywasz w %d probie !!!\n", ile_prob);
+            std::fflush(stdout);
+        }
+        if (strzal < liczba)
+            say("Za malo...");
+        else if (strzal > liczba)
+            say("za duzo...");
+    }
+
+    pause_before_exit();
+    return 0;
+}
