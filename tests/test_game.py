@@ -1,0 +1,235 @@
+"""Black-box tests of the built game. ZGADYWANKA names the executable."""
+
+import os
+import select
+import subprocess
+import tempfile
+import time
+import unittest
+
+from player import (BAD, END, GAME, GREETING, LARGE, PRESS_ENTER, SMALL, Player,
+                    hidden_number, pinned, prompt, run, tool, win)
+
+HEAD = [GREETING, ""]  # every transcript starts with the greeting and one empty line
+
+# What the player types, with {N} standing for the hidden number, {lo} and
+# {hi} for N-1 and N+1, and {N+2^32}, {2^64-N} and the like for those sums;
+# then every line the game writes after HEAD, and the exit status.
+# The clock is frozen, so N is the same in every run.
+CASES = [
+    ("first guess wins",
+     "{N}\n", [prompt(1), win(1)], 0),
+    ("too small, too large, then right",
+     "{lo}\n{hi}\n{N}\n", [prompt(1), SMALL, prompt(2), LARGE, prompt(3), win(3)], 0),
+    ("several numbers on one line answer successive prompts",
+     "{lo} {hi}\t{N}\n", [prompt(1), SMALL, prompt(2), LARGE, prompt(3), win(3)], 0),
+    ("blank lines, tabs and CR LF are no attempt",
+     "\n\n \t\r\n\r\n  {N}\r\n", [prompt(1), win(1)], 0),
+    ("plus sign",
+     "+{N}\n", [prompt(1), win(1)], 0),
+    ("leading zeros, more than any integer has digits",
+     "0000000000000000000000000000000000000000{N}\n", [prompt(1), win(1)], 0),
+    ("0, -0 and negatives are too small and count",
+     "0\n-0\n-7\n{N}\n", [prompt(1), SMALL, prompt(2), SMALL, prompt(3), SMALL, prompt(4), win(4)], 0),
+    ("151 and the 32-bit limits",
+     "151\n2147483647\n-2147483648\n{N}\n",
+     [prompt(1), LARGE, prompt(2), LARGE, prompt(3), SMALL, prompt(4), win(4)], 0),
+    ("beyond 32 and 64 bits by true value, never wrapped onto the hidden number",
+     "2147483648\n-2147483649\n{N+2^32}\n-{2^32-N}\n{N+2^64}\n-{2^64-N}\n{N}\n",
+     [prompt(1), LARGE, prompt(2), SMALL, prompt(3), LARGE, prompt(4), SMALL, prompt(5), LARGE,
+      prompt(6), SMALL, prompt(7), win(7)], 0),
+    ("a number ends where the digits end; the rest is read next",
+     "{lo}abc\n{N}\n", [prompt(1), SMALL, prompt(2), BAD, win(2)], 0),
+    ("bad text drops the rest of its line, numbers too",
+     "abc {N}\n{lo}\n", [prompt(1), BAD, SMALL, prompt(2), END], 1),
+    ("end of input at once",
+     "", [prompt(1), END], 1),
+    ("end of input after guesses",
+     "{lo}\n{hi}\n", [prompt(1), SMALL, prompt(2), LARGE, prompt(3), END], 1),
+    ("end of input after bad text",
+     "abc\n", [prompt(1), BAD, END], 1),
+    ("end of input inside bad text",
+     "abc", [prompt(1), BAD, END], 1),
+    ("end of input after a lone sign",
+     "-", [prompt(1), BAD, END], 1),
+    ("a win on the last line without a line end",
+     "{lo}\n{N}", [prompt(1), SMALL, prompt(2), win(2)], 0),
+]
+
+# Text that is not a number. Each is refused with BAD and costs no attempt.
+BAD_TEXTS = ["abc", "x", "+", "-", "--5", "+-5", "- 5", ".5", "\0", "\0\0\0{N}", "\x1b[A",
+             "zolw", "\u017c\u00f3\u0142w", "\u0665", "x" * 10000]
+
+
+def hidden():
+    """The hidden number at the pinned second, found once by playing."""
+    if not hasattr(hidden, "number"):
+        hidden.number = hidden_number()
+    return hidden.number
+
+
+def typed(template):
+    n = hidden()
+    for bits in (32, 64):
+        template = (template.replace(f"{{N+2^{bits}}}", str(n + 2**bits))
+                    .replace(f"{{2^{bits}-N}}", str(2**bits - n)))
+    return (template.replace("{N}", str(n)).replace("{lo}", str(n - 1)).replace("{hi}", str(n + 1))
+            .encode("utf-8"))
+
+
+def transcript(lines):
+    return "".join(line + "\n" for line in HEAD + lines).encode("ascii")
+
+
+class Transcripts(unittest.TestCase):
+    """Whole runs on piped input: every byte written and the exit status."""
+
+    def check(self, template, lines, status, args=()):
+        out, err, code = run(pinned([GAME, *args]), typed(template))
+        self.assertEqual(out.decode("latin-1"), transcript(lines).decode("ascii"))
+        self.assertEqual(err, b"")
+        self.assertEqual(code, status)
+
+    def test_cases(self):
+        for name, template, lines, status in CASES:
+            with self.subTest(name):
+                self.check(template, lines, status)
+
+    def test_bad_text(self):
+        for bad in BAD_TEXTS:
+            with self.subTest(bad[:20]):
+                self.check(bad + "\n{N}\n", [prompt(1), BAD, win(1)], 0)
+
+    def test_arguments_are_ignored(self):
+        self.check("{N}\n", [prompt(1), win(1)], 0, args=("--help", "7", "-"))
+
+
+class LivePipes(unittest.TestCase):
+    """Each prompt can be read before its guess is sent."""
+
+    def test_bisection_on_the_real_clock_wins(self):
+        player = Player([GAME])
+        _, attempts = player.bisect()
+        self.assertLessEqual(attempts, 8)
+        self.assertEqual(player.finish(), (b"", b"", 0))
+
+    def test_two_numbers_on_one_line_answer_two_prompts(self):
+        n = hidden()
+        player = Player(pinned([GAME]))
+        self.assertEqual([player.line(), player.line(), player.line()], HEAD + [prompt(1)])
+        player.send(f"{n - 1} {n + 1}")
+        self.assertEqual([player.line() for _ in range(3)], [SMALL, prompt(2), LARGE])
+        self.assertEqual(player.line(), prompt(3))
+        player.send(str(n))
+        self.assertEqual(player.line(), win(3))
+        self.assertEqual(player.finish(), (b"", b"", 0))
+
+
+class Draw(unittest.TestCase):
+    """The hidden number comes from the clock in whole seconds."""
+
+    def test_same_second_same_number(self):
+        self.assertEqual(hidden_number("2026-03-01 12:00:00"), hidden_number("2026-03-01 12:00:00"))
+
+    def test_different_seconds_different_numbers(self):
+        seconds = [f"2026-03-01 12:00:{s:02}" for s in range(1, 6)]
+        self.assertGreater(len({hidden_number(when) for when in seconds}), 1)
+
+
+class Terminal(unittest.TestCase):
+    """On a terminal a won game waits for Enter before it exits."""
+
+    def setUp(self):
+        self.master, slave = os.openpty()
+        self.proc = subprocess.Popen(pinned([GAME]), stdin=slave, stdout=slave, stderr=slave)
+        os.close(slave)
+        self.screen = b""
+
+    def tearDown(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self.master)
+
+    def wait_for(self, text, timeout=20):
+        deadline = time.monotonic() + timeout
+        while text.encode() not in self.screen:
+            ready, _, _ = select.select([self.master], [], [], max(deadline - time.monotonic(), 0))
+            self.assertTrue(ready, f"{text!r} not shown; screen: {self.screen!r}")
+            try:
+                self.screen += os.read(self.master, 65536)
+            except OSError:  # the terminal closed: the game has ended
+                self.fail(f"{text!r} not shown; screen: {self.screen!r}")
+
+    def type(self, keys):
+        os.write(self.master, keys.encode())
+
+    def assert_waits_then_ends_on(self, keys):
+        self.wait_for(PRESS_ENTER)
+        time.sleep(0.5)
+        self.assertIsNone(self.proc.poll(), "the game did not wait for Enter")
+        self.type(keys)
+        self.assertEqual(self.proc.wait(timeout=20), 0)
+
+    def test_pause_waits_for_enter(self):
+        self.wait_for(prompt(1))
+        self.type(f"{hidden()}\n")
+        self.wait_for(win(1))
+        self.assert_waits_then_ends_on("\n")
+
+    def test_rest_of_winning_line_does_not_end_the_wait(self):
+        self.wait_for(prompt(1))
+        self.type(f"{hidden()} and more\n")
+        self.assert_waits_then_ends_on("\n")
+
+    def test_enter_typed_ahead_does_not_end_the_wait(self):
+        self.wait_for(prompt(1))
+        self.type(f"{hidden()}\n\n\n")
+        self.assert_waits_then_ends_on("\n")
+
+    def test_end_of_input_ends_the_wait(self):
+        self.wait_for(prompt(1))
+        self.type(f"{hidden()}\n")
+        self.assert_waits_then_ends_on("\x04")
+
+
+class Limits(unittest.TestCase):
+    """Huge lines keep memory flat; long games end."""
+
+    MIB = 1 << 20
+
+    def peak_kib(self, data):
+        """Peak resident memory of one run, in KiB, and its stdout."""
+        with tempfile.TemporaryDirectory() as tmp:
+            source, report = os.path.join(tmp, "in"), os.path.join(tmp, "peak")
+            with open(source, "wb") as f:
+                f.write(data)
+            with open(source, "rb") as f:
+                done = subprocess.run([tool("time"), "-f", "%M", "-o", report, GAME], stdin=f,
+                                      capture_output=True, timeout=120, check=False)
+            with open(report) as f:
+                return int(f.read().split()[-1]), done.stdout
+
+    def test_huge_lines_keep_memory_flat(self):
+        baseline, _ = self.peak_kib(b"")
+        for name, data, lines in [
+                ("64 MiB of letters", b"a" * (64 * self.MIB) + b"\n", [prompt(1), BAD, END]),
+                ("64 MiB of digits", b"7" * (64 * self.MIB) + b"\n",
+                 [prompt(1), LARGE, prompt(2), END])]:
+            with self.subTest(name):
+                peak, out = self.peak_kib(data)
+                self.assertEqual(out, transcript(lines))
+                self.assertLess(peak - baseline, 2048, f"peak {peak} KiB against {baseline} KiB")
+
+    def test_many_wrong_guesses_then_end_of_input(self):
+        count = 200_000
+        out, err, code = run([GAME], b"0\n" * count, timeout=120)
+        lines = out.decode("ascii").split("\n")
+        self.assertEqual(code, 1)
+        self.assertEqual(err, b"")
+        self.assertEqual(lines[-3:], [prompt(count + 1), END, ""])
+        self.assertEqual(lines.count(SMALL), count)
+
+
+if __name__ == "__main__":
+    unittest.main()
