@@ -2,11 +2,14 @@
 
 import os
 import select
+import shlex
 import shutil
 import subprocess
 import time
 
 GAME = os.environ.get("ZGADYWANKA", "")
+# How to start the game: through an emulator (Wine) for a cross-built program.
+COMMAND = shlex.split(os.environ.get("ZGADYWANKA_EMULATOR", "").replace(";", " ")) + [GAME]
 PINNED = "2026-03-01 12:00:00"  # the clock every reproducible run is frozen at
 
 GREETING = "Witaj, pomyslalem liczbe 1...150!!!"
@@ -17,12 +20,20 @@ END = "Koniec danych - gra konczy sie bez wygranej."
 PRESS_ENTER = "Nacisnij Enter, aby zakonczyc..."
 
 
+HEAD = [GREETING, ""]  # every transcript starts with the greeting and one empty line
+
+
 def prompt(k):
     return f"Sprobuj ja zgadnac!! (to twoja {k} proba) :"
 
 
 def win(k):
     return f"Udalo sie, wygrywasz w {k} probie !!!"
+
+
+def transcript(lines, newline="\n"):
+    """The exact bytes of a run that writes HEAD and then `lines`."""
+    return "".join(line + newline for line in HEAD + lines).encode("ascii")
 
 
 def tool(name):

@@ -7,10 +7,8 @@ import tempfile
 import time
 import unittest
 
-from player import (BAD, END, GAME, GREETING, LARGE, PRESS_ENTER, SMALL, Player,
-                    hidden_number, pinned, prompt, run, tool, win)
-
-HEAD = [GREETING, ""]  # every transcript starts with the greeting and one empty line
+from player import (BAD, END, GAME, HEAD, LARGE, PRESS_ENTER, SMALL, Player, hidden_number,
+                    pinned, prompt, run, tool, transcript, win)
 
 # What the player types, with {N} standing for the hidden number, {lo} and
 # {hi} for N-1 and N+1, and {N+2^32}, {2^64-N} and the like for those sums;
@@ -75,10 +73,6 @@ def typed(template):
                     .replace(f"{{2^{bits}-N}}", str(2**bits - n)))
     return (template.replace("{N}", str(n)).replace("{lo}", str(n - 1)).replace("{hi}", str(n + 1))
             .encode("utf-8"))
-
-
-def transcript(lines):
-    return "".join(line + "\n" for line in HEAD + lines).encode("ascii")
 
 
 class Transcripts(unittest.TestCase):
