@@ -13,6 +13,7 @@
 //   - end of input, or a read error, before a win ends the game with status 1.
 // Memory stays flat whatever the length of a line.
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -44,13 +45,32 @@ static int skip_line(int c)
     return c;
 }
 
+// Reads the number whose first digit is c. Past 2^31 the magnitude stops
+// growing: every such value lies beyond the 32-bit range, and being too small
+// or too large is all the comparison with the hidden number needs of it.
+static int read_number(int c, bool negative)
+{
+    long long magnitude = 0;
+    while (std::isdigit(c) != 0) {
+        if (magnitude <= 2147483648LL)
+            magnitude = magnitude * 10 + (c - '0');
+        c = std::getchar();
+    }
+    if (c != EOF)
+        std::ungetc(c, stdin); // the next read starts there
+    const long long value = negative ? -magnitude : magnitude;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
 // Reads the next guess into strzal; returns false at end of input.
 // Bad text is refused here, so the caller only ever sees a guess or the end.
 static bool read_guess()
 {
     for (;;) {
         int c = std::getchar();
-        while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+        while (std::isspace(c) != 0)
             c = std::getchar();
         if (c == EOF)
             return false;
@@ -58,28 +78,12 @@ static bool read_guess()
         const bool negative = c == '-';
         if (c == '-' || c == '+')
             c = std::getchar();
-        if (c < '0' || c > '9') {
-            say("To nie jest liczba. Podaj liczbe calkowita.");
-            (void)skip_line(c);
-            continue;
+        if (std::isdigit(c) != 0) {
+            strzal = read_number(c, negative);
+            return true;
         }
-
-        // Past 2^31 the magnitude stops growing: every such value lies
-        // beyond the 32-bit range, and that is all the comparison needs.
-        long long magnitude = 0;
-        while (c >= '0' && c <= '9') {
-            if (magnitude <= 2147483648LL)
-                magnitude = magnitude * 10 + (c - '0');
-            c = std::getchar();
-        }
-        if (c != EOF)
-            std::ungetc(c, stdin);
-
-        if (negative)
-            strzal = magnitude > 2147483648LL ? INT_MIN : static_cast<int>(-magnitude);
-        else
-            strzal = magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
-        return true;
+        say("To nie jest liczba. Podaj liczbe calkowita.");
+        (void)skip_line(c);
     }
 }
 
@@ -108,8 +112,11 @@ int main()
     say("Witaj, pomyslalem liczbe 1...150!!!");
     say("");
 
-    std::srand(static_cast<unsigned>(std::time(nullptr))); // NOLINT(cert-msc51-cpp): a game, not a secret
-    liczba = std::rand() % 150 + 1;                        // NOLINT(cert-msc50-cpp)
+    // The draw is meant to repeat within one second of the clock: a game, not a secret.
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // NOLINTNEXTLINE(cert-msc30-c,cert-msc50-cpp)
+    liczba = std::rand() % 150 + 1;
 
     while (strzal != liczba) {
         if (ile_prob < INT_MAX) // billions of attempts must not overflow
