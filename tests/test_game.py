@@ -38,6 +38,8 @@ CASES = [
       prompt(6), SMALL, prompt(7), win(7)], 0),
     ("a number ends where the digits end; the rest is read next",
      "{lo}abc\n{N}\n", [prompt(1), SMALL, prompt(2), BAD, win(2)], 0),
+    ("a sign right after a number starts the next one",
+     "{hi}-{N}\n{N}\n", [prompt(1), LARGE, prompt(2), SMALL, prompt(3), win(3)], 0),
     ("bad text drops the rest of its line, numbers too",
      "abc {N}\n{lo}\n", [prompt(1), BAD, SMALL, prompt(2), END], 1),
     ("end of input at once",

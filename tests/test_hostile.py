@@ -1,0 +1,93 @@
+"""Randomized hostile input, with fixed seeds: the game must stay sane whatever it is fed."""
+
+import random
+import time
+import unittest
+
+from player import (BAD, END, GAME, HEAD, LARGE, SMALL, hidden_number, pinned, prompt, run,
+                    win)
+
+RUNS = 400  # fixed seeds 0 .. RUNS-1
+BUDGET = 240  # seconds; the runs stop early rather than run past it
+
+
+def pieces(rng, n):
+    """Kinds of input a player, a script or a broken terminal may send."""
+    digits = "".join(rng.choice("0123456789") for _ in range(rng.randint(10, 3000)))
+    return [
+        str(n), f"+{n}", "0" * rng.randint(1, 40) + str(n), str(n - 1), str(n + 1),
+        str(rng.randint(-10**6, 10**6)), str(rng.randint(-1, 151)), "0", "-0",
+        digits, "-" + digits, "+" + digits,
+        "+", "-", "--", "++", "+-", "-+5", "--5",
+        "abc", "x", ".5", "5.5", "1e3", "0x10", "\0", "\0\0\0", "\x1b[A", "\u017c\u00f3\u0142w",
+        "\x7f", "\x04", "\x1a",
+        "", " ", "\t", "\r", "\n", "\r\n", "\n\n\n", "\v\f",
+    ]
+
+
+def hostile_input(seed, n):
+    rng = random.Random(seed)
+    glue = ["", " ", "\t", "\n", "\r\n", "\n\n", "\r"]
+    parts = []
+    for _ in range(rng.randint(0, 30)):
+        parts.append(rng.choice(pieces(rng, n)))
+        parts.append(rng.choice(glue))
+    data = "".join(parts).encode("utf-8")
+    return data[:rng.randint(0, len(data))]  # cut off at any point
+
+
+def check_transcript(out, status):
+    """What a player expects to see; returns a complaint, or None."""
+    if status not in (0, 1):
+        return f"exit status {status}"
+    try:
+        text = out.decode("ascii")
+    except UnicodeDecodeError:
+        return "output is not ASCII"
+    if not text.endswith("\n"):
+        return "output does not end with a whole line"
+    lines = text[:-1].split("\n")
+    if lines[:2] != HEAD:
+        return "no greeting and empty line first"
+    at, attempt = 2, 0
+    while True:
+        attempt += 1
+        if at >= len(lines) or lines[at] != prompt(attempt):
+            return f"prompt {attempt} missing where line {at} is"
+        at += 1
+        while at < len(lines) and lines[at] == BAD:
+            at += 1
+        if at >= len(lines):
+            return f"attempt {attempt} got no answer"
+        answer, at = lines[at], at + 1
+        if answer in (SMALL, LARGE):
+            continue
+        if answer == win(attempt) and status == 0 or answer == END and status == 1:
+            return None if at == len(lines) else f"lines after the last answer: {lines[at:]}"
+        return f"attempt {attempt} answered {answer!r} with exit status {status}"
+
+
+class Hostile(unittest.TestCase):
+
+    def test_random_hostile_input(self):
+        n = hidden_number()
+        deadline = time.monotonic() + BUDGET
+        wins = ends = 0
+        for seed in range(RUNS):
+            if time.monotonic() > deadline:
+                break
+            data = hostile_input(seed, n)
+            out, err, status = run(pinned([GAME]), data, timeout=30)
+            complaint = check_transcript(out, status)
+            if err:
+                complaint = f"stderr: {err[:200]!r}"
+            self.assertIsNone(complaint, f"seed {seed}, input {data[:300]!r}")
+            wins, ends = wins + (status == 0), ends + (status == 1)
+        # Both endings must have been exercised, or the inputs are too tame.
+        self.assertGreater(wins, 10)
+        self.assertGreater(ends, 10)
+        print(f"{wins + ends} runs: {wins} won, {ends} ended without a win")
+
+
+if __name__ == "__main__":
+    unittest.main()
