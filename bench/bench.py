@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Measures the game against an I/O floor and prints a table.
+
+Usage: python3 bench/bench.py [GAME]   (default: build/zgadywanka; use a release build)
+Needs cc, strace, valgrind and GNU time.
+"""
+
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GUESSES = 1_000_000
+REPEATS = 5
+
+
+def need(name):
+    path = shutil.which(name)
+    if path is None:
+        sys.exit(f"bench: {name} is needed but not installed")
+    return path
+
+
+def cpu_and_wall(command, source):
+    """CPU seconds (user + system) and wall seconds of one run, output discarded."""
+    with open(source, "rb") as stdin, open(os.devnull, "wb") as stdout:
+        start = time.perf_counter()
+        proc = subprocess.Popen(command, stdin=stdin, stdout=stdout)
+        _, _, usage = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - start
+    return usage.ru_utime + usage.ru_stime, wall
+
+
+def best_of(command, source):
+    runs = [cpu_and_wall(command, source) for _ in range(REPEATS)]
+    return min(cpu for cpu, _ in runs), min(wall for _, wall in runs)
+
+
+def writes_per_line(command, source, tmp):
+    trace = os.path.join(tmp, "trace")
+    with open(source, "rb") as stdin:
+        out = subprocess.run([need("strace"), "-f", "-e", "trace=write", "-o", trace] + command,
+                             stdin=stdin, capture_output=True, check=False).stdout
+    with open(trace) as f:
+        writes = sum(1 for line in f if re.match(r"(\d+\s+)?write\(1,", line))
+    return writes / out.count(b"\n")
+
+
+def peak_kib(command, source, tmp):
+    report = os.path.join(tmp, "peak")
+    with open(source, "rb") as stdin:
+        subprocess.run([need("time"), "-f", "%M", "-o", report] + command, stdin=stdin,
+                       stdout=subprocess.DEVNULL, check=False)
+    with open(report) as f:
+        return int(f.read().split()[-1])
+
+
+def instructions(command):
+    """Instructions from start to exit at end of input, counted by callgrind."""
+    done = subprocess.run([need("valgrind"), "--tool=callgrind", "--callgrind-out-file=/dev/null"]
+                          + command, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          check=False)
+    return int(re.search(r"Collected : (\d+)", done.stderr).group(1))
+
+
+def main():
+    game = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/zgadywanka")
+    with tempfile.TemporaryDirectory() as tmp:
+        floor = os.path.join(tmp, "floor")
+        subprocess.run([need("cc"), "-O2", "-o", floor, os.path.join(HERE, "floor.c")], check=True)
+
+        # Wrong guesses only (never above 0), so neither program wins.
+        rng = random.Random(1)
+        stream = os.path.join(tmp, "guesses")
+        with open(stream, "w") as f:
+            f.write("".join(f"{rng.randint(-999, 0)}\n" for _ in range(GUESSES)))
+        short = os.path.join(tmp, "short")
+        with open(short, "w") as f:
+            f.write("".join(f"{rng.randint(-999, 0)}\n" for _ in range(1000)))
+        letters = os.path.join(tmp, "letters")
+        with open(letters, "wb") as f:
+            f.write(b"a" * (64 << 20) + b"\n")
+
+        game_cpu, game_wall = best_of([game], stream)
+        floor_cpu, _ = best_of([floor], stream)
+        rows = [
+            ("guesses per second", f"{GUESSES / game_wall:,.0f}", ""),
+            ("CPU time / I/O floor", f"{game_cpu:.3f} s / {floor_cpu:.3f} s = "
+             f"{game_cpu / floor_cpu:.3f}", "<= 1.05"),
+            ("write calls per line", f"{writes_per_line([game], short, tmp):.3f}", "1"),
+            ("peak memory, 64 MiB line / short game",
+             f"{peak_kib([game], letters, tmp)} KiB / {peak_kib([game], os.devnull, tmp)} KiB",
+             "within 1 MiB"),
+            ("instructions to end of input, game / floor",
+             f"{instructions([game]):,} / {instructions([floor]):,}", ""),
+        ]
+    width = max(len(r[0]) for r in rows)
+    vwidth = max(len(r[1]) for r in rows)
+    print(f"{'measure':<{width}}  {'figure':<{vwidth}}  target")
+    for name, value, target in rows:
+        print(f"{name:<{width}}  {value:<{vwidth}}  {target}")
+
+
+if __name__ == "__main__":
+    main()
