@@ -1,5 +1,6 @@
 """Black-box tests of the built game. ZGADYWANKA names the executable."""
 
+import functools
 import os
 import select
 import subprocess
@@ -61,11 +62,10 @@ BAD_TEXTS = ["abc", "x", "+", "-", "--5", "+-5", "- 5", ".5", "\0", "\0\0\0{N}",
              "zolw", "\u017c\u00f3\u0142w", "\u0665", "x" * 10000]
 
 
+@functools.lru_cache(maxsize=None)
 def hidden():
     """The hidden number at the pinned second, found once by playing."""
-    if not hasattr(hidden, "number"):
-        hidden.number = hidden_number()
-    return hidden.number
+    return hidden_number()
 
 
 def typed(template):
