@@ -11,6 +11,8 @@
 //   - text that is not a number (letters, a lone sign, NUL bytes) is refused
 //     with a request for a whole number, and the rest of its line is dropped;
 //   - end of input, or a read error, before a win ends the game with status 1.
+// Output that cannot be written (a full disk, a closed or broken pipe) ends
+// the game at once with status 2, so a lost game is never reported as won.
 // Memory stays flat whatever the length of a line.
 
 #include <cctype>
@@ -29,11 +31,22 @@ static_assert(sizeof(int) * CHAR_BIT == 32, "the game's integers are 32-bit");
 static int liczba, strzal, ile_prob;
 
 // Writes one whole line and flushes it, so it is seen before the next read.
+// Every line goes through here, so a failed write cannot go unnoticed.
 static void say(const char *text)
 {
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (std::fputs(text, stdout) == EOF || std::fputc('\n', stdout) == EOF ||
+        std::fflush(stdout) == EOF) {
+        std::fputs("Nie mozna pisac na standardowe wyjscie - gra przerwana.\n", stderr);
+        std::exit(2);
+    }
+}
+
+// Writes a line made of head, the number n and tail, as say() does.
+static void say(const char *head, int n, const char *tail)
+{
+    char line[80];
+    (void)std::snprintf(line, sizeof line, "%s%d%s", head, n, tail);
+    say(line);
 }
 
 // Drops input up to and including the end of the line that holds c;
@@ -121,17 +134,14 @@ int main()
     while (strzal != liczba) {
         if (ile_prob < INT_MAX) // billions of attempts must not overflow
             ++ile_prob;
-        std::printf("Sprobuj ja zgadnac!! (to twoja %d proba) :\n", ile_prob);
-        std::fflush(stdout);
+        say("Sprobuj ja zgadnac!! (to twoja ", ile_prob, " proba) :");
 
         if (!read_guess()) {
             say("Koniec danych - gra konczy sie bez wygranej.");
             return 1;
         }
-        if (strzal == liczba) {
-            std::printf("Udalo sie, wygrywasz w %d probie !!!\n", ile_prob);
-            std::fflush(stdout);
-        }
+        if (strzal == liczba)
+            say("Udalo sie, wygrywasz w ", ile_prob, " probie !!!");
         if (strzal < liczba)
             say("Za malo...");
         else if (strzal > liczba)

@@ -1,16 +1,24 @@
-"""Plays the built game as a black box: its texts, one-shot runs and a live player."""
+"""Plays the built game as a black box: its texts, one-shot runs and a live player.
 
+The benchmark uses the same helpers (tools, peak memory).
+"""
+
+import contextlib
+import glob
 import os
+import re
 import select
-import shlex
 import shutil
 import subprocess
+import tempfile
 import time
 
 GAME = os.environ.get("ZGADYWANKA", "")
 # How to start the game: through an emulator (Wine) for a cross-built program.
-COMMAND = shlex.split(os.environ.get("ZGADYWANKA_EMULATOR", "").replace(";", " ")) + [GAME]
-PINNED = "2026-03-01 12:00:00"  # the clock every reproducible run is frozen at
+# The emulator is a CMake list, so its arguments are separated by ";".
+EMULATOR = [part for part in os.environ.get("ZGADYWANKA_EMULATOR", "").split(";") if part]
+COMMAND = EMULATOR + [GAME]
+PINNED = "2026-03-01 12:00:00"  # the clock every reproducible run is frozen at (UTC)
 
 GREETING = "Witaj, pomyslalem liczbe 1...150!!!"
 SMALL = "Za malo..."
@@ -18,7 +26,7 @@ LARGE = "za duzo..."
 BAD = "To nie jest liczba. Podaj liczbe calkowita."
 END = "Koniec danych - gra konczy sie bez wygranej."
 PRESS_ENTER = "Nacisnij Enter, aby zakonczyc..."
-
+WRITE_FAILED = "Nie mozna pisac na standardowe wyjscie - gra przerwana."
 
 HEAD = [GREETING, ""]  # every transcript starts with the greeting and one empty line
 
@@ -40,34 +48,84 @@ def tool(name):
     """Path of a required tool; a missing one fails the test instead of skipping it."""
     path = shutil.which(name)
     if path is None:
-        raise RuntimeError(f"{name} is required by the tests but is not installed")
+        raise RuntimeError(f"{name} is required but is not installed")
     return path
 
 
-def pinned(command, when=PINNED):
-    """The command with the clock frozen at `when`, so the hidden number repeats."""
-    return [tool("faketime"), "-f", when] + command
+def faketime_library():
+    """libfaketime, which pins the clock when preloaded and leaves nothing behind
+    (the faketime wrapper leaves a semaphore in /dev/shm when it is killed)."""
+    found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
+                   + glob.glob("/usr/lib/faketime/libfaketime.so.1"))
+    if not found:
+        raise RuntimeError("libfaketime (package faketime) is required but is not installed")
+    return found[0]
 
 
-def run(command, data, timeout=60):
+def pinned(when=PINNED):
+    """An environment with the clock frozen at `when` (UTC), so the hidden number repeats.
+
+    It is given to the game itself: a wrapper that loads libfaketime and then
+    starts the game would leave the library's files in /dev/shm behind.
+    """
+    return dict(os.environ, LD_PRELOAD=faketime_library(), FAKETIME=when, TZ="UTC")
+
+
+def end(proc):
+    """Ends a game that may still run. One killed by a signal leaves behind what
+    libfaketime keeps in /dev/shm for it, which is removed here."""
+    if proc.poll() is None:
+        proc.kill()
+        proc.wait()
+    if proc.returncode < 0:
+        for name in (f"faketime_shm_{proc.pid}", f"sem.faketime_sem_{proc.pid}"):
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(os.path.join("/dev/shm", name))
+
+
+def run(command, data, timeout=60, **options):
     """Runs the game once on `data` (bytes); returns (stdout, stderr, status)."""
-    done = subprocess.run(command, input=data, capture_output=True, timeout=timeout, check=False)
+    done = subprocess.run(command, input=data, capture_output=True, timeout=timeout, check=False,
+                          **options)
     return done.stdout, done.stderr, done.returncode
+
+
+def peak_kib(command, source):
+    """Peak resident memory in KiB of one run on the file `source`, and its stdout."""
+    with tempfile.TemporaryDirectory() as tmp:
+        report = os.path.join(tmp, "peak")
+        with open(source, "rb") as stdin:
+            done = subprocess.run([tool("time"), "-f", "%M", "-o", report, *command], stdin=stdin,
+                                  capture_output=True, timeout=300, check=False)
+        with open(report) as f:
+            return int(f.read().split()[-1]), done.stdout
 
 
 class Player:
     """Talks to a running game over live pipes, one line at a time.
 
     Every line read must end in `newline` (CR LF for a Windows build), and
-    nothing is sent before the line the test waits for has arrived.
+    nothing is sent before the line the test waits for has arrived. Used in a
+    `with` block, which ends the game whatever happens in the test.
     """
 
-    def __init__(self, command, newline=b"\n", timeout=20):
+    def __init__(self, command, newline=b"\n", timeout=20, **options):
         self.newline = newline
         self.timeout = timeout
         self.pending = b""
-        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, **options)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        end(self.proc)
+        for pipe in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
+            try:
+                pipe.close()
+            except BrokenPipeError:  # the game is gone; nothing is left to send
+                pass
 
     def line(self):
         """The next whole line the game writes, without its line end."""
@@ -87,6 +145,9 @@ class Player:
             raise AssertionError(f"line {raw!r} does not end in {self.newline!r}")
         return raw[:-len(self.newline)].decode("ascii")
 
+    def lines(self, count):
+        return [self.line() for _ in range(count)]
+
     def send(self, text):
         self.proc.stdin.write(text.encode("ascii") + self.newline)
         self.proc.stdin.flush()
@@ -101,8 +162,7 @@ class Player:
 
         Returns (hidden number, attempts). The game must be at its start.
         """
-        assert self.line() == GREETING
-        assert self.line() == ""
+        assert self.lines(2) == HEAD
         low, high, attempt = 1, 150, 0
         while True:
             attempt += 1
@@ -121,9 +181,16 @@ class Player:
             assert low <= high, "the answers contradict each other"
 
 
+# Every number from 1 to 150 in turn: the game wins at the attempt that equals
+# its hidden number, which is all a test needs to find that number.
+EVERY_NUMBER = "".join(f"{n}\n" for n in range(1, 151)).encode("ascii")
+
+
 def hidden_number(when=PINNED):
     """The number the game draws with the clock frozen at `when`, found by playing."""
-    player = Player(pinned([GAME], when))
-    number, _ = player.bisect()
-    player.finish()
-    return number
+    out, _, status = run([GAME], EVERY_NUMBER, env=pinned(when))
+    found = re.search(rb"wygrywasz w (\d+) probie", out)
+    if status != 0 or not found:
+        raise AssertionError(f"no number from 1 to 150 won at {when}: status {status}, "
+                             f"last lines {out.splitlines()[-3:]!r}")
+    return int(found.group(1))

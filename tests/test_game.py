@@ -1,15 +1,19 @@
 """Black-box tests of the built game. ZGADYWANKA names the executable."""
 
+import calendar
+import ctypes
+import datetime
 import functools
 import os
 import select
+import signal
 import subprocess
 import tempfile
 import time
 import unittest
 
-from player import (BAD, END, GAME, HEAD, LARGE, PRESS_ENTER, SMALL, Player, hidden_number,
-                    pinned, prompt, run, tool, transcript, win)
+from player import (BAD, END, EVERY_NUMBER, GAME, HEAD, LARGE, PINNED, PRESS_ENTER, SMALL, WRITE_FAILED, Player,
+                    end, hidden_number, peak_kib, pinned, prompt, run, tool, transcript, win)
 
 # What the player types, with {N} standing for the hidden number, {lo} and
 # {hi} for N-1 and N+1, and {N+2^32}, {2^64-N} and the like for those sums;
@@ -81,7 +85,7 @@ class Transcripts(unittest.TestCase):
     """Whole runs on piped input: every byte written and the exit status."""
 
     def check(self, template, lines, status, args=()):
-        out, err, code = run(pinned([GAME, *args]), typed(template))
+        out, err, code = run([GAME, *args], typed(template), env=pinned())
         self.assertEqual(out.decode("latin-1"), transcript(lines).decode("ascii"))
         self.assertEqual(err, b"")
         self.assertEqual(code, status)
@@ -101,35 +105,57 @@ class Transcripts(unittest.TestCase):
 
 
 class LivePipes(unittest.TestCase):
-    """Each prompt can be read before its guess is sent."""
+    """Every line can be read before the next input is sent."""
 
     def test_bisection_on_the_real_clock_wins(self):
-        player = Player([GAME])
-        _, attempts = player.bisect()
-        self.assertLessEqual(attempts, 8)
-        self.assertEqual(player.finish(), (b"", b"", 0))
+        with Player([GAME]) as player:
+            _, attempts = player.bisect()
+            self.assertLessEqual(attempts, 8)
+            self.assertEqual(player.finish(), (b"", b"", 0))
 
     def test_two_numbers_on_one_line_answer_two_prompts(self):
         n = hidden()
-        player = Player(pinned([GAME]))
-        self.assertEqual([player.line(), player.line(), player.line()], HEAD + [prompt(1)])
-        player.send(f"{n - 1} {n + 1}")
-        self.assertEqual([player.line() for _ in range(3)], [SMALL, prompt(2), LARGE])
-        self.assertEqual(player.line(), prompt(3))
-        player.send(str(n))
-        self.assertEqual(player.line(), win(3))
-        self.assertEqual(player.finish(), (b"", b"", 0))
+        with Player([GAME], env=pinned()) as player:
+            self.assertEqual(player.lines(3), HEAD + [prompt(1)])
+            player.send(f"{n - 1} {n + 1}")
+            self.assertEqual(player.lines(4), [SMALL, prompt(2), LARGE, prompt(3)])
+            player.send(str(n))
+            self.assertEqual(player.line(), win(3))
+            self.assertEqual(player.finish(), (b"", b"", 0))
+
+    def test_refusal_is_seen_before_more_input(self):
+        with Player([GAME], env=pinned()) as player:
+            self.assertEqual(player.lines(3), HEAD + [prompt(1)])
+            player.send("abc")
+            self.assertEqual(player.line(), BAD)
+            player.send(str(hidden()))
+            self.assertEqual(player.line(), win(1))
+            self.assertEqual(player.finish(), (b"", b"", 0))
 
 
 class Draw(unittest.TestCase):
-    """The hidden number comes from the clock in whole seconds."""
+    """The hidden number is the generator's first value % 150 + 1, seeded with
+    the clock in whole seconds."""
 
     def test_same_second_same_number(self):
-        self.assertEqual(hidden_number("2026-03-01 12:00:00"), hidden_number("2026-03-01 12:00:00"))
+        self.assertEqual(hidden_number(PINNED), hidden_number(PINNED))
 
-    def test_different_seconds_different_numbers(self):
-        seconds = [f"2026-03-01 12:00:{s:02}" for s in range(1, 6)]
-        self.assertGreater(len({hidden_number(when) for when in seconds}), 1)
+    def test_draw_follows_the_c_library_generator(self):
+        libc = ctypes.CDLL(None)  # the C library the game runs on
+
+        def draw(second):
+            libc.srand(ctypes.c_uint(second))
+            return libc.rand() % 150 + 1
+
+        start = calendar.timegm(time.strptime(PINNED, "%Y-%m-%d %H:%M:%S"))
+        seconds = list(range(start, start + 200))
+        # Seconds that draw the two ends of the range, 1 and 150, too.
+        for end in (1, 150):
+            seconds.append(next(s for s in range(start, start + 10**6) if draw(s) == end))
+        for second in seconds:
+            when = datetime.datetime.fromtimestamp(second, datetime.timezone.utc)
+            with self.subTest(when=when):
+                self.assertEqual(hidden_number(when.strftime("%Y-%m-%d %H:%M:%S")), draw(second))
 
 
 class Terminal(unittest.TestCase):
@@ -137,14 +163,12 @@ class Terminal(unittest.TestCase):
 
     def setUp(self):
         self.master, slave = os.openpty()
-        self.proc = subprocess.Popen(pinned([GAME]), stdin=slave, stdout=slave, stderr=slave)
+        self.proc = subprocess.Popen([GAME], stdin=slave, stdout=slave, stderr=slave, env=pinned())
         os.close(slave)
         self.screen = b""
 
     def tearDown(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+        end(self.proc)
         os.close(self.master)
 
     def wait_for(self, text, timeout=20):
@@ -195,16 +219,10 @@ class Limits(unittest.TestCase):
     MIB = 1 << 20
 
     def peak_kib(self, data):
-        """Peak resident memory of one run, in KiB, and its stdout."""
-        with tempfile.TemporaryDirectory() as tmp:
-            source, report = os.path.join(tmp, "in"), os.path.join(tmp, "peak")
-            with open(source, "wb") as f:
-                f.write(data)
-            with open(source, "rb") as f:
-                done = subprocess.run([tool("time"), "-f", "%M", "-o", report, GAME], stdin=f,
-                                      capture_output=True, timeout=120, check=False)
-            with open(report) as f:
-                return int(f.read().split()[-1]), done.stdout
+        with tempfile.NamedTemporaryFile() as source:
+            source.write(data)
+            source.flush()
+            return peak_kib([GAME], source.name)
 
     def test_huge_lines_keep_memory_flat(self):
         baseline, _ = self.peak_kib(b"")
@@ -225,6 +243,45 @@ class Limits(unittest.TestCase):
         self.assertEqual(err, b"")
         self.assertEqual(lines[-3:], [prompt(count + 1), END, ""])
         self.assertEqual(lines.count(SMALL), count)
+
+
+class WriteErrors(unittest.TestCase):
+    """Output that cannot be written ends the game at once with status 2 and
+    one line on standard error, never with the status of a game played."""
+
+    def test_output_that_cannot_be_written(self):
+        def close_output():
+            os.close(1)
+
+        # The clock is not pinned here: libfaketime's own files would take the
+        # closed descriptor. Every number from 1 to 150 wins whatever was drawn.
+        for name, output, typed_in in [
+                ("full disk, a winning game", "/dev/full", EVERY_NUMBER),
+                ("full disk, input ends", "/dev/full", b""),
+                ("closed output, a winning game", None, EVERY_NUMBER),
+                ("closed output, input ends", None, b"")]:
+            with self.subTest(name), open(output or os.devnull, "wb") as stdout:
+                done = subprocess.run([GAME], input=typed_in, stdout=stdout,
+                                      stderr=subprocess.PIPE, timeout=60, check=False,
+                                      preexec_fn=None if output else close_output)
+                self.assertEqual((done.stderr, done.returncode),
+                                 (WRITE_FAILED.encode() + b"\n", 2))
+
+    def test_broken_pipe_with_its_signal_ignored(self):
+        for name, guess in [("mid-game", "{lo}"), ("at the win", "{N}")]:
+            with self.subTest(name), Player([GAME], env=pinned(), restore_signals=False) as player:
+                self.assertEqual(player.lines(3), HEAD + [prompt(1)])
+                player.proc.stdout.close()
+                player.send(typed(guess).decode())
+                self.assertEqual(player.proc.wait(timeout=20), 2)
+                self.assertEqual(player.proc.stderr.read(), WRITE_FAILED.encode() + b"\n")
+
+    def test_broken_pipe_ends_the_game_by_its_signal(self):
+        with Player([GAME], env=pinned()) as player:
+            self.assertEqual(player.lines(3), HEAD + [prompt(1)])
+            player.proc.stdout.close()
+            player.send(str(hidden() - 1))
+            self.assertEqual(player.proc.wait(timeout=20), -signal.SIGPIPE)
 
 
 if __name__ == "__main__":

@@ -77,7 +77,7 @@ class Hostile(unittest.TestCase):
             if time.monotonic() > deadline:
                 break
             data = hostile_input(seed, n)
-            out, err, status = run(pinned([GAME]), data, timeout=30)
+            out, err, status = run([GAME], data, timeout=30, env=pinned())
             complaint = check_transcript(out, status)
             if err:
                 complaint = f"stderr: {err[:200]!r}"

@@ -1,0 +1,27 @@
+# The hardening Debian builds its programs with, where the compiler has it:
+# stack protection, fortified C library calls, read-only relocations bound at
+# start-up, and a position-independent executable. None of it changes output.
+include(CheckCXXCompilerFlag)
+include(CheckPIESupported)
+
+check_pie_supported()
+set_target_properties(zgadywanka PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+foreach(_flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  string(MAKE_C_IDENTIFIER "ZGADYWANKA_HAS${_flag}" _has)
+  check_cxx_compiler_flag(${_flag} ${_has})
+  if(${_has})
+    target_compile_options(zgadywanka PRIVATE ${_flag})
+  endif()
+endforeach()
+
+# Fortified calls need an optimized build, and the sanitizers check the same
+# calls themselves. The -U keeps a compiler that fortifies by default quiet.
+if(NOT ZGADYWANKA_SANITIZE)
+  target_compile_options(zgadywanka PRIVATE
+                         "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  target_link_options(zgadywanka PRIVATE -Wl,-z,relro -Wl,-z,now)
+endif()

@@ -1,0 +1,45 @@
+"""The cross-built Windows program played under the emulator (Wine)."""
+
+import errno
+import unittest
+
+from player import BAD, COMMAND, EMULATOR, END, SMALL, Player, prompt, run, tool, transcript
+
+CRLF = "\r\n"
+
+
+class Play(unittest.TestCase):
+    """The same player and expectations as on Linux, with CR LF line ends."""
+
+    @classmethod
+    def setUpClass(cls):
+        tool(EMULATOR[0])
+        try:
+            # The first start in a new Wine prefix sets the prefix up, which
+            # takes a while and reports it on stderr; the tests come after it.
+            run(COMMAND, b"", timeout=600)
+        except OSError as error:
+            if error.errno != errno.ENOEXEC:
+                raise
+            # A 32-bit emulator on a kernel that runs no 32-bit programs.
+            raise unittest.SkipTest(f"this machine cannot run {EMULATOR[0]} ({error.strerror}): "
+                                    "the program was inspected, not played")
+
+    def test_end_of_input(self):
+        self.assertEqual(run(COMMAND, b""), (transcript([prompt(1), END], CRLF), b"", 1))
+
+    def test_bad_text_gets_its_line_and_no_attempt(self):
+        self.assertEqual(run(COMMAND, b"abc\r\n+\r\n0\r\n"),
+                         (transcript([prompt(1), BAD, BAD, SMALL, prompt(2), END], CRLF), b"", 1))
+
+    def test_bisection_wins_then_the_console_pauses(self):
+        with Player(COMMAND, newline=b"\r\n", timeout=120) as player:
+            player.bisect()
+            rest, err, status = player.finish()
+        # After the win only the command processor's own pause speaks.
+        self.assertIn(b"Press any key", rest)
+        self.assertEqual((err, status), (b"", 0))
+
+
+if __name__ == "__main__":
+    unittest.main()
