@@ -8,22 +8,17 @@ Needs cc, strace, valgrind and GNU time.
 import os
 import random
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests"))
+from player import peak_kib, tool  # noqa: E402  (the tests' own helpers)
+
 GUESSES = 1_000_000
 REPEATS = 5
-
-
-def need(name):
-    path = shutil.which(name)
-    if path is None:
-        sys.exit(f"bench: {name} is needed but not installed")
-    return path
 
 
 def cpu_and_wall(command, source):
@@ -44,25 +39,16 @@ def best_of(command, source):
 def writes_per_line(command, source, tmp):
     trace = os.path.join(tmp, "trace")
     with open(source, "rb") as stdin:
-        out = subprocess.run([need("strace"), "-f", "-e", "trace=write", "-o", trace] + command,
+        out = subprocess.run([tool("strace"), "-f", "-e", "trace=write", "-o", trace] + command,
                              stdin=stdin, capture_output=True, check=False).stdout
     with open(trace) as f:
         writes = sum(1 for line in f if re.match(r"(\d+\s+)?write\(1,", line))
     return writes / out.count(b"\n")
 
 
-def peak_kib(command, source, tmp):
-    report = os.path.join(tmp, "peak")
-    with open(source, "rb") as stdin:
-        subprocess.run([need("time"), "-f", "%M", "-o", report] + command, stdin=stdin,
-                       stdout=subprocess.DEVNULL, check=False)
-    with open(report) as f:
-        return int(f.read().split()[-1])
-
-
 def instructions(command):
     """Instructions from start to exit at end of input, counted by callgrind."""
-    done = subprocess.run([need("valgrind"), "--tool=callgrind", "--callgrind-out-file=/dev/null"]
+    done = subprocess.run([tool("valgrind"), "--tool=callgrind", "--callgrind-out-file=/dev/null"]
                           + command, stdin=subprocess.DEVNULL, capture_output=True, text=True,
                           check=False)
     return int(re.search(r"Collected : (\d+)", done.stderr).group(1))
@@ -72,7 +58,7 @@ def main():
     game = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/zgadywanka")
     with tempfile.TemporaryDirectory() as tmp:
         floor = os.path.join(tmp, "floor")
-        subprocess.run([need("cc"), "-O2", "-o", floor, os.path.join(HERE, "floor.c")], check=True)
+        subprocess.run([tool("cc"), "-O2", "-o", floor, os.path.join(HERE, "floor.c")], check=True)
 
         # Wrong guesses only (never above 0), so neither program wins.
         rng = random.Random(1)
@@ -94,7 +80,7 @@ def main():
              f"{game_cpu / floor_cpu:.3f}", "<= 1.05"),
             ("write calls per line", f"{writes_per_line([game], short, tmp):.3f}", "1"),
             ("peak memory, 64 MiB line / short game",
-             f"{peak_kib([game], letters, tmp)} KiB / {peak_kib([game], os.devnull, tmp)} KiB",
+             f"{peak_kib([game], letters)[0]} KiB / {peak_kib([game], os.devnull)[0]} KiB",
              "within 1 MiB"),
             ("instructions to end of input, game / floor",
              f"{instructions([game]):,} / {instructions([floor]):,}", ""),
