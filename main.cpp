@@ -11,8 +11,9 @@
 //   - text that is not a number (letters, a lone sign, NUL bytes) is refused
 //     with a request for a whole number, and the rest of its line is dropped;
 //   - end of input, or a read error, before a win ends the game with status 1.
-// Output that cannot be written (a full disk, a closed or broken pipe) ends
-// the game at once with status 2, so a lost game is never reported as won.
+// Output that cannot be written (a full disk, a closed output, a broken pipe
+// whose signal is ignored) ends the game at once with status 2, so a game
+// nobody saw is never reported as won.
 // Memory stays flat whatever the length of a line.
 
 #include <cctype>
