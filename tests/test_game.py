@@ -12,8 +12,9 @@ import tempfile
 import time
 import unittest
 
-from player import (BAD, END, EVERY_NUMBER, GAME, HEAD, LARGE, PINNED, PRESS_ENTER, SMALL, WRITE_FAILED, Player,
-                    end, hidden_number, peak_kib, pinned, prompt, run, tool, transcript, win)
+from player import (BAD, END, EVERY_NUMBER, GAME, HEAD, LARGE, PINNED, PRESS_ENTER, SMALL,
+                    WRITE_FAILED, Player, end, hidden_number, peak_kib, pinned, prompt, run,
+                    transcript, win)
 
 # What the player types, with {N} standing for the hidden number, {lo} and
 # {hi} for N-1 and N+1, and {N+2^32}, {2^64-N} and the like for those sums;
@@ -150,8 +151,8 @@ class Draw(unittest.TestCase):
         start = calendar.timegm(time.strptime(PINNED, "%Y-%m-%d %H:%M:%S"))
         seconds = list(range(start, start + 200))
         # Seconds that draw the two ends of the range, 1 and 150, too.
-        for end in (1, 150):
-            seconds.append(next(s for s in range(start, start + 10**6) if draw(s) == end))
+        for edge in (1, 150):
+            seconds.append(next(s for s in range(start, start + 10**6) if draw(s) == edge))
         for second in seconds:
             when = datetime.datetime.fromtimestamp(second, datetime.timezone.utc)
             with self.subTest(when=when):
