@@ -13,6 +13,8 @@ class Play(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        if not EMULATOR:
+            raise RuntimeError("set CMAKE_CROSSCOMPILING_EMULATOR to Wine to play the program")
         tool(EMULATOR[0])
         try:
             # The first start in a new Wine prefix sets the prefix up, which
