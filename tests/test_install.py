@@ -22,7 +22,8 @@ class Checks(unittest.TestCase):
 
     def assert_stripped_game_that_plays(self, game):
         self.assertTrue(os.access(game, os.X_OK))
-        self.assertNotIn(".symtab", output(tool("readelf"), "-S", "-W", game), "not stripped")
+        sections = output(tool("readelf"), "-S", "-W", game)
+        self.assertFalse(".symtab" in sections, f"{game} is not stripped")
         self.assertEqual(run([game], b""), (transcript([prompt(1), END]), b"", 1))
 
     def assert_manual_page(self, page):
