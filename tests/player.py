@@ -53,12 +53,12 @@ def tool(name):
 
 
 def faketime_library():
-    """libfaketime, which pins the clock when preloaded and leaves nothing behind
-    (the faketime wrapper leaves a semaphore in /dev/shm when it is killed)."""
+    """libfaketime, which pins the clock when preloaded into the game. Unlike the
+    faketime wrapper, it is not upset by what a killed run left in /dev/shm."""
     found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
                    + glob.glob("/usr/lib/faketime/libfaketime.so.1"))
     if not found:
-        raise RuntimeError("libfaketime (package faketime) is required but is not installed")
+        raise RuntimeError("libfaketime (package libfaketime) is required but is not installed")
     return found[0]
 
 

@@ -219,20 +219,21 @@ class Limits(unittest.TestCase):
 
     MIB = 1 << 20
 
-    def peak_kib(self, data):
+    def peak_on(self, data):
+        """Peak memory in KiB of one run on `data`, and its stdout."""
         with tempfile.NamedTemporaryFile() as source:
             source.write(data)
             source.flush()
             return peak_kib([GAME], source.name)
 
     def test_huge_lines_keep_memory_flat(self):
-        baseline, _ = self.peak_kib(b"")
+        baseline, _ = self.peak_on(b"")
         for name, data, lines in [
                 ("64 MiB of letters", b"a" * (64 * self.MIB) + b"\n", [prompt(1), BAD, END]),
                 ("64 MiB of digits", b"7" * (64 * self.MIB) + b"\n",
                  [prompt(1), LARGE, prompt(2), END])]:
             with self.subTest(name):
-                peak, out = self.peak_kib(data)
+                peak, out = self.peak_on(data)
                 self.assertEqual(out, transcript(lines))
                 self.assertLess(peak - baseline, 2048, f"peak {peak} KiB against {baseline} KiB")
 

@@ -17,6 +17,12 @@ def output(*command):
     return subprocess.run(command, capture_output=True, text=True, check=True).stdout
 
 
+def files_under(tree):
+    """Every file below `tree`, by its path relative to it, sorted."""
+    return sorted(os.path.relpath(os.path.join(folder, name), tree)
+                  for folder, _, names in os.walk(tree) for name in names)
+
+
 class Checks(unittest.TestCase):
     """What every installed game must be, wherever it was put."""
 
@@ -45,8 +51,7 @@ class Install(Checks):
             subprocess.run([os.environ["CMAKE_COMMAND"], "--install", BUILD, "--prefix", "/usr",
                             "--strip"], env=dict(os.environ, DESTDIR=root), capture_output=True,
                            check=True)
-            self.assertEqual(sorted(os.path.relpath(os.path.join(d, f), root)
-                                    for d, _, files in os.walk(root) for f in files),
+            self.assertEqual(files_under(root),
                              ["usr/bin/zgadywanka", "usr/share/doc/zgadywanka/LICENSE",
                               "usr/share/doc/zgadywanka/NEWS", "usr/share/man/man6/zgadywanka.6"])
             self.assert_stripped_game_that_plays(os.path.join(root, "usr/bin/zgadywanka"))
@@ -83,16 +88,14 @@ class Packages(Checks):
 
     def test_tarball(self):
         tree = self.unpacked("tgz")
-        self.assertEqual(sorted(os.path.relpath(os.path.join(d, f), tree)
-                                for d, _, files in os.walk(tree) for f in files),
+        self.assertEqual(files_under(tree),
                          ["bin/zgadywanka", "share/doc/zgadywanka/LICENSE",
                           "share/doc/zgadywanka/NEWS", "share/man/man6/zgadywanka.6"])
         self.assert_stripped_game_that_plays(os.path.join(tree, "bin/zgadywanka"))
 
     def test_deb_layout(self):
         tree = self.unpacked("deb")
-        self.assertEqual(sorted(os.path.relpath(os.path.join(d, f), tree)
-                                for d, _, files in os.walk(tree) for f in files),
+        self.assertEqual(files_under(tree),
                          ["usr/games/zgadywanka", "usr/share/doc/zgadywanka/NEWS",
                           "usr/share/doc/zgadywanka/changelog.gz",
                           "usr/share/doc/zgadywanka/copyright",
