@@ -1,9 +1,9 @@
 """The cross-built Windows program played under the emulator (Wine)."""
 
-import errno
 import unittest
 
-from player import BAD, COMMAND, EMULATOR, END, SMALL, Player, prompt, run, tool, transcript
+import wine
+from player import BAD, COMMAND, END, SMALL, Player, prompt, run, transcript
 
 CRLF = "\r\n"
 
@@ -13,19 +13,7 @@ class Play(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        if not EMULATOR:
-            raise RuntimeError("set CMAKE_CROSSCOMPILING_EMULATOR to Wine to play the program")
-        tool(EMULATOR[0])
-        try:
-            # The first start in a new Wine prefix sets the prefix up, which
-            # takes a while and reports it on stderr; the tests come after it.
-            run(COMMAND, b"", timeout=600)
-        except OSError as error:
-            if error.errno != errno.ENOEXEC:
-                raise
-            # A 32-bit emulator on a kernel that runs no 32-bit programs.
-            raise unittest.SkipTest(f"this machine cannot run {EMULATOR[0]} ({error.strerror}): "
-                                    "the program was inspected, not played")
+        wine.prepare()
 
     def test_end_of_input(self):
         self.assertEqual(run(COMMAND, b""), (transcript([prompt(1), END], CRLF), b"", 1))

@@ -1,0 +1,111 @@
+"""The cross-built Windows program played in a real Windows console, as a player would.
+
+In a pseudo-terminal Wine gives the program a Windows console; tmux holds that
+terminal, takes the keys and shows the screen as a player sees it.
+"""
+
+import os
+import shlex
+import subprocess
+import tempfile
+import time
+import unittest
+
+import wine
+from player import COMMAND, HEAD, LARGE, SMALL, prompt, tool, win
+
+PAUSE = "Press any key to continue..."  # the console's own pause
+
+
+class Console:
+    """A terminal of its own, with the game started in it under Wine."""
+
+    def __init__(self, command, timeout=120):
+        self.timeout = timeout
+        self.tmp = tempfile.TemporaryDirectory()
+        self.socket = os.path.join(self.tmp.name, "tmux")
+        config = os.path.join(self.tmp.name, "tmux.conf")
+        with open(config, "w") as f:
+            f.write("set -g remain-on-exit on\n")  # keeps the exit status to read
+        self.tmux("-f", config, "new-session", "-d", "-x", "100", "-y", "50", shlex.join(command))
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        subprocess.run([tool("tmux"), "-S", self.socket, "kill-server"], capture_output=True,
+                       check=False)
+        self.tmp.cleanup()
+
+    def tmux(self, *args):
+        return subprocess.run([tool("tmux"), "-S", self.socket, *args], capture_output=True,
+                              text=True, check=True).stdout
+
+    def screen(self):
+        """The lines on the screen, the scrolled-off ones too, without trailing blanks."""
+        return self.tmux("capture-pane", "-p", "-J", "-S", "-").rstrip("\n").split("\n")
+
+    def wait_for(self, wanted):
+        """The screen once it shows a line that `wanted` accepts."""
+        deadline = time.monotonic() + self.timeout
+        while True:
+            lines = self.screen()
+            if any(wanted(line) for line in lines):
+                return lines
+            if self.exit_status() is not None:
+                raise AssertionError(f"the game ended first; screen: {lines!r}")
+            if time.monotonic() > deadline:
+                raise AssertionError(f"not shown within {self.timeout}s; screen: {lines!r}")
+            time.sleep(0.2)
+
+    def type(self, text):
+        self.tmux("send-keys", "-l", text)
+
+    def press(self, key):
+        self.tmux("send-keys", key)
+
+    def exit_status(self):
+        """The game's exit status, or None while it runs."""
+        dead, status = self.tmux("display-message", "-p",
+                                 "#{pane_dead}:#{pane_dead_status}").strip().split(":")
+        return int(status) if dead == "1" else None
+
+
+class Play(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        wine.prepare()
+
+    def test_typed_game_to_a_win_then_any_key_ends_the_pause(self):
+        with Console(COMMAND) as console:
+            console.wait_for(lambda line: line == prompt(1))
+            seen = HEAD[:]
+            low, high, attempt = 1, 150, 0
+            while True:
+                attempt += 1
+                guess = (low + high) // 2
+                console.type(str(guess))
+                console.press("Enter")
+                lines = console.wait_for(lambda line, k=attempt: line in (prompt(k + 1), win(k)))
+                answer = lines[len(seen) + 2]  # below the prompt and the typed number
+                seen += [prompt(attempt), str(guess), answer]
+                if answer == win(attempt):
+                    break
+                self.assertIn(answer, (SMALL, LARGE))
+                low, high = (guess + 1, high) if answer == SMALL else (low, guess - 1)
+                self.assertLessEqual(low, high, f"the answers contradict each other: {lines}")
+
+            # Everything a player saw, in order: no line lost, doubled or out of place.
+            self.assertEqual(console.wait_for(lambda line: line == PAUSE), seen + [PAUSE])
+            time.sleep(1)
+            self.assertIsNone(console.exit_status(), "the console did not wait for a key")
+            console.type("x")  # one key, no Enter
+            deadline = time.monotonic() + console.timeout
+            while console.exit_status() is None and time.monotonic() < deadline:
+                time.sleep(0.2)
+            self.assertEqual(console.exit_status(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,28 @@
+"""Starting the cross-built Windows program under Wine, for the modules here."""
+
+import errno
+
+from player import COMMAND, EMULATOR, run, tool
+
+INSTALL = ".ci/install"  # sets up a machine, 32-bit Wine under QEMU included
+
+
+def prepare():
+    """Makes sure the program can be played here, and sets up the Wine prefix.
+
+    Fails, never skips: a Windows leg that says it plays must play.
+    """
+    if not EMULATOR:
+        raise RuntimeError("set CMAKE_CROSSCOMPILING_EMULATOR to Wine to play the program")
+    tool(EMULATOR[0])
+    try:
+        # The first start in a new Wine prefix sets the prefix up, which
+        # takes a while and reports it on stderr; the tests come after it.
+        out, _, _ = run(COMMAND, b"", timeout=600)
+    except OSError as error:
+        if error.errno != errno.ENOEXEC:
+            raise
+        raise RuntimeError(f"this machine cannot run {EMULATOR[0]} ({error.strerror}): run "
+                           f"`{INSTALL}` as root, which hands 32-bit programs to QEMU") from None
+    if not out.startswith(b"Witaj"):  # Wine can exit 0 having started nothing
+        raise RuntimeError(f"{' '.join(COMMAND)} did not start the game; it wrote {out[:200]!r}")
