@@ -1,13 +1,13 @@
 # Where the game, its manual page and its papers are installed, and the
-# packages made of them: a .zip for Windows, a .tar.gz and a .deb for Linux.
+# archives made of them: a .zip for Windows, a .tar.gz elsewhere. The Debian
+# package is made by debhelper from debian/.
 include(GNUInstallDirs)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
 
-# "Copyright (c) YEAR HOLDER" in the licence: the notice is YEAR HOLDER.
+# "Copyright (c) YEAR HOLDER" in the licence: the packages' vendor is HOLDER.
 file(STRINGS LICENSE _copyright REGEX "^Copyright " LIMIT_COUNT 1)
-string(REGEX MATCH "^Copyright \\(c\\) ([0-9-]+ (.+))$" _ "${_copyright}")
-set(_notice "${CMAKE_MATCH_1}")
-set(_holder "${CMAKE_MATCH_2}")
+string(REGEX MATCH "^Copyright \\(c\\) [0-9-]+ (.+)$" _ "${_copyright}")
+set(_holder "${CMAKE_MATCH_1}")
 
 # The manual page names this version and the day of the build, which is
 # SOURCE_DATE_EPOCH when that is set.
@@ -36,10 +36,5 @@ found. Its texts are in Polish, written in plain ASCII.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackProject.cmake)
-
-if(UNIX AND NOT APPLE)
-  include(${CMAKE_CURRENT_LIST_DIR}/Debian.cmake)
-endif()
 
 include(CPack)

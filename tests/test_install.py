@@ -1,6 +1,5 @@
-"""Installing the game, and the Linux packages: what a player or a distribution gets."""
+"""Installing the game and its archive, and what debian/ repeats of the project."""
 
-import gzip
 import os
 import subprocess
 import tarfile
@@ -11,6 +10,7 @@ from player import END, prompt, run, tool, transcript
 
 BUILD = os.environ.get("ZGADYWANKA_BUILD_DIR", "")
 VERSION = os.environ.get("ZGADYWANKA_VERSION", "")
+BINDIR = os.environ.get("ZGADYWANKA_BINDIR", "")  # where the program installs, below the prefix
 
 
 def output(*command):
@@ -36,8 +36,6 @@ class Checks(unittest.TestCase):
         """A page groff reads without a warning, naming this version."""
         with open(page, "rb") as f:
             text = f.read()
-        if page.endswith(".gz"):
-            text = gzip.decompress(text)
         lint = subprocess.run([tool("groff"), "-man", "-ww", "-z"], input=text,
                               capture_output=True, check=False)
         self.assertEqual((lint.returncode, lint.stderr), (0, b""))
@@ -52,77 +50,47 @@ class Install(Checks):
                             "--strip"], env=dict(os.environ, DESTDIR=root), capture_output=True,
                            check=True)
             self.assertEqual(files_under(root),
-                             ["usr/bin/zgadywanka", "usr/share/doc/zgadywanka/LICENSE",
+                             [f"usr/{BINDIR}/zgadywanka", "usr/share/doc/zgadywanka/LICENSE",
                               "usr/share/doc/zgadywanka/NEWS", "usr/share/man/man6/zgadywanka.6"])
-            self.assert_stripped_game_that_plays(os.path.join(root, "usr/bin/zgadywanka"))
+            self.assert_stripped_game_that_plays(os.path.join(root, "usr", BINDIR, "zgadywanka"))
             self.assert_manual_page(os.path.join(root, "usr/share/man/man6/zgadywanka.6"))
 
 
 class Packages(Checks):
-    """The .tar.gz keeps the plain layout; the .deb is laid out as Debian lays out a game."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        subprocess.run([os.environ["CPACK_COMMAND"], "-B", cls.tmp.name, "--config",
-                        os.path.join(BUILD, "CPackConfig.cmake")], capture_output=True, check=True)
-        files = os.listdir(cls.tmp.name)
-        [cls.tgz] = [os.path.join(cls.tmp.name, f) for f in files if f.endswith(".tar.gz")]
-        [cls.deb] = [os.path.join(cls.tmp.name, f) for f in files if f.endswith(".deb")]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
-
-    def unpacked(self, name):
-        path = os.path.join(self.tmp.name, name)
-        if not os.path.isdir(path):
-            if name == "deb":
-                subprocess.run([tool("dpkg-deb"), "-x", self.deb, path], check=True)
-            else:
-                with tarfile.open(self.tgz) as archive:
-                    archive.extractall(path)
-                [top] = os.listdir(path)
-                path = os.path.join(path, top)
-        return path
+    """The .tar.gz keeps the layout of the install."""
 
     def test_tarball(self):
-        tree = self.unpacked("tgz")
-        self.assertEqual(files_under(tree),
-                         ["bin/zgadywanka", "share/doc/zgadywanka/LICENSE",
-                          "share/doc/zgadywanka/NEWS", "share/man/man6/zgadywanka.6"])
-        self.assert_stripped_game_that_plays(os.path.join(tree, "bin/zgadywanka"))
+        with tempfile.TemporaryDirectory() as tmp:
+            subprocess.run([os.environ["CPACK_COMMAND"], "-B", tmp, "--config",
+                            os.path.join(BUILD, "CPackConfig.cmake")], capture_output=True,
+                           check=True)
+            [tgz] = [os.path.join(tmp, f) for f in os.listdir(tmp) if f.endswith(".tar.gz")]
+            with tarfile.open(tgz) as archive:
+                archive.extractall(os.path.join(tmp, "tgz"))
+            [tree] = [os.path.join(tmp, "tgz", top) for top in os.listdir(os.path.join(tmp, "tgz"))]
+            self.assertEqual(files_under(tree),
+                             [f"{BINDIR}/zgadywanka", "share/doc/zgadywanka/LICENSE",
+                              "share/doc/zgadywanka/NEWS", "share/man/man6/zgadywanka.6"])
+            self.assert_stripped_game_that_plays(os.path.join(tree, BINDIR, "zgadywanka"))
 
-    def test_deb_layout(self):
-        tree = self.unpacked("deb")
-        self.assertEqual(files_under(tree),
-                         ["usr/games/zgadywanka", "usr/share/doc/zgadywanka/NEWS",
-                          "usr/share/doc/zgadywanka/changelog.gz",
-                          "usr/share/doc/zgadywanka/copyright",
-                          "usr/share/man/man6/zgadywanka.6.gz"])
-        self.assert_stripped_game_that_plays(os.path.join(tree, "usr/games/zgadywanka"))
-        self.assert_manual_page(os.path.join(tree, "usr/share/man/man6/zgadywanka.6.gz"))
-        doc = os.path.join(tree, "usr/share/doc/zgadywanka")
-        with open(os.path.join(doc, "copyright")) as f:
-            copyright_file = f.read()
-        self.assertIn("License: Expat\n Permission is hereby granted", copyright_file)
-        with gzip.open(os.path.join(doc, "changelog.gz"), "rt") as f:
-            self.assertTrue(f.readline().startswith(f"zgadywanka ({VERSION}) "))
 
-    def test_deb_fields(self):
-        fields = output(tool("dpkg-deb"), "--field", self.deb)
-        self.assertIn(f"Version: {VERSION}\n", fields)
-        self.assertIn("Section: games\n", fields)
-        self.assertRegex(fields, r"Maintainer: .+ <[^ ]+@[^ ]+>\n")
-        self.assertRegex(fields, r"Description: .+\n .+")  # with an extended description
+class DebianSource(unittest.TestCase):
+    """What debian/ repeats of the project agrees with it."""
 
-    def test_lintian_finds_nothing_but_information(self):
-        done = subprocess.run([tool("lintian"), "--info", "--display-info", "--tag-display-limit",
-                               "0", self.deb], capture_output=True, text=True, check=False)
-        tags = done.stdout.splitlines()
-        print("\n".join(["lintian:"] + tags))
-        self.assertEqual([t for t in tags if not t.startswith(("I:", "N:"))
-                          or "hardening" in t], [])
+    SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+    def test_changelog_names_this_version(self):
+        version = output(tool("dpkg-parsechangelog"), "-l",
+                         os.path.join(self.SOURCE, "debian/changelog"), "-S", "Version")
+        self.assertEqual(version.strip(), VERSION, "debian/changelog and NEWS name other versions")
+
+    def test_copyright_carries_the_licence(self):
+        with open(os.path.join(self.SOURCE, "LICENSE")) as f:
+            terms = f.read().split("\n\n", 2)[2]
+        with open(os.path.join(self.SOURCE, "debian/copyright")) as f:
+            stanza = f.read().split("\nLicense: Expat\n")[-1]
+        self.assertEqual(stanza.replace("\n .\n", "\n\n").replace("\n ", "\n").strip(" \n"),
+                         terms.strip())
 
 
 if __name__ == "__main__":
