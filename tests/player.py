@@ -4,12 +4,14 @@ The benchmark uses the same helpers (tools, peak memory).
 """
 
 import contextlib
+import functools
 import glob
 import os
 import re
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -44,21 +46,39 @@ def transcript(lines, newline="\n"):
     return "".join(line + newline for line in HEAD + lines).encode("ascii")
 
 
+SETUP = "run .ci/install as root, which installs what the tests need"
+
+
+def needs(*settings, tools=(), faketime=False):
+    """Checks, once and before any test runs, what a test module needs: the
+    settings CTest gives it, its tools, and libfaketime. A module run by hand
+    without one of them stops with one line that names it."""
+    for name in settings:
+        if not os.environ.get(name):
+            sys.exit(f"{name} is not set: run the tests with ctest, which sets it "
+                     f"(see HACKING.md to run a module by hand)")
+    for name in tools:
+        tool(name)
+    if faketime:
+        faketime_library()
+
+
 def tool(name):
-    """Path of a required tool; a missing one fails the test instead of skipping it."""
+    """Path of a required tool; a missing one stops the run instead of skipping a test."""
     path = shutil.which(name)
     if path is None:
-        raise RuntimeError(f"{name} is required but is not installed")
+        sys.exit(f"{name} is not installed: {SETUP}")
     return path
 
 
+@functools.lru_cache(maxsize=None)
 def faketime_library():
     """libfaketime, which pins the clock when preloaded into the game. Unlike the
     faketime wrapper, it is not upset by what a killed run left in /dev/shm."""
     found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
                    + glob.glob("/usr/lib/faketime/libfaketime.so.1"))
     if not found:
-        raise RuntimeError("libfaketime (package libfaketime) is required but is not installed")
+        sys.exit(f"libfaketime is not installed: {SETUP}")
     return found[0]
 
 
@@ -194,3 +214,36 @@ def hidden_number(when=PINNED):
         raise AssertionError(f"no number from 1 to 150 won at {when}: status {status}, "
                              f"last lines {out.splitlines()[-3:]!r}")
     return int(found.group(1))
+
+
+@functools.lru_cache(maxsize=None)
+def hidden():
+    """The hidden number at the pinned second, found once by playing."""
+    return hidden_number()
+
+
+def typed(template):
+    """The bytes a player types, from a template in which {N} stands for the
+    hidden number, {lo} and {hi} for N-1 and N+1, and {N+2^32}, {2^64-N} and
+    the like for those sums."""
+    n = hidden()
+    for bits in (32, 64):
+        template = (template.replace(f"{{N+2^{bits}}}", str(n + 2**bits))
+                    .replace(f"{{2^{bits}-N}}", str(2**bits - n)))
+    return (template.replace("{N}", str(n)).replace("{lo}", str(n - 1)).replace("{hi}", str(n + 1))
+            .encode("utf-8"))
+
+
+def package(suffix, into):
+    """Packages the build with CPack into the folder `into`; returns the path of
+    the one package whose name ends in `suffix`."""
+    done = subprocess.run([os.environ["CPACK_COMMAND"], "-B", into, "--config",
+                           os.path.join(os.environ["ZGADYWANKA_BUILD_DIR"], "CPackConfig.cmake")],
+                          capture_output=True, text=True, check=False)
+    if done.returncode != 0:
+        raise AssertionError(f"cpack failed:\n{done.stdout}{done.stderr}")
+    made = [name for name in os.listdir(into) if name.endswith(suffix)]
+    if len(made) != 1:
+        raise AssertionError(f"cpack made {len(made)} packages ending in {suffix} in {into}, "
+                             f"not one: {sorted(os.listdir(into))}")
+    return os.path.join(into, made[0])

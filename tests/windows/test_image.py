@@ -6,7 +6,9 @@ import tempfile
 import unittest
 import zipfile
 
-from player import GAME, tool
+from player import GAME, needs, package, tool
+
+needs("ZGADYWANKA", "ZGADYWANKA_BITS", "ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND")
 
 # DLLs every Windows has; anything else (a compiler's runtime) must not be needed.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "user32.dll", "advapi32.dll"}
@@ -34,11 +36,7 @@ class Image(unittest.TestCase):
 
     def test_zip_holds_stripped_program_licence_and_news(self):
         with tempfile.TemporaryDirectory() as tmp:
-            subprocess.run([os.environ["CPACK_COMMAND"], "-B", tmp, "--config",
-                            os.path.join(os.environ["ZGADYWANKA_BUILD_DIR"], "CPackConfig.cmake")],
-                           capture_output=True, check=True)
-            [package] = [f for f in os.listdir(tmp) if f.endswith(".zip")]
-            with zipfile.ZipFile(os.path.join(tmp, package)) as archive:
+            with zipfile.ZipFile(package(".zip", tmp)) as archive:
                 names = {name.split("/", 1)[1]: name for name in archive.namelist()}
                 self.assertEqual(set(names), {"zgadywanka.exe", "LICENSE.txt", "NEWS.txt"})
                 self.assertIn(b"MIT License", archive.read(names["LICENSE.txt"]))

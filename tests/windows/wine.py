@@ -2,7 +2,9 @@
 
 import errno
 
-from player import COMMAND, EMULATOR, run, tool
+from player import COMMAND, EMULATOR, needs, run, tool
+
+needs("ZGADYWANKA", "ZGADYWANKA_EMULATOR", "WINEPREFIX")
 
 INSTALL = ".ci/install"  # sets up a machine, 32-bit Wine under QEMU included
 

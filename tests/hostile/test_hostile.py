@@ -1,14 +1,14 @@
 """Randomized hostile input, with fixed seeds: the game must stay sane whatever it is fed."""
 
 import random
-import time
 import unittest
 
-from player import (BAD, END, GAME, HEAD, LARGE, SMALL, hidden_number, pinned, prompt, run,
+from player import (BAD, END, GAME, HEAD, LARGE, SMALL, hidden_number, needs, pinned, prompt, run,
                     win)
 
-RUNS = 400  # fixed seeds 0 .. RUNS-1
-BUDGET = 240  # seconds; the runs stop early rather than run past it
+needs("ZGADYWANKA", faketime=True)
+
+RUNS = 400  # fixed seeds 0 .. RUNS-1, every one of them run every time
 
 
 def pieces(rng, n):
@@ -71,11 +71,8 @@ class Hostile(unittest.TestCase):
 
     def test_random_hostile_input(self):
         n = hidden_number()
-        deadline = time.monotonic() + BUDGET
         wins = ends = 0
         for seed in range(RUNS):
-            if time.monotonic() > deadline:
-                break
             data = hostile_input(seed, n)
             out, err, status = run([GAME], data, timeout=30, env=pinned())
             complaint = check_transcript(out, status)
@@ -86,7 +83,8 @@ class Hostile(unittest.TestCase):
         # Both endings must have been exercised, or the inputs are too tame.
         self.assertGreater(wins, 10)
         self.assertGreater(ends, 10)
-        print(f"{wins + ends} runs: {wins} won, {ends} ended without a win")
+        self.assertEqual(wins + ends, RUNS)
+        print(f"{RUNS} runs: {wins} won, {ends} ended without a win")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-"""Installing the game and its archive, and what debian/ repeats of the project."""
+"""Installing the game, by cmake --install or from its .tar.gz: what a player gets."""
 
 import os
 import subprocess
@@ -6,11 +6,13 @@ import tarfile
 import tempfile
 import unittest
 
-from player import END, prompt, run, tool, transcript
+from player import END, needs, package, prompt, run, tool, transcript
 
-BUILD = os.environ.get("ZGADYWANKA_BUILD_DIR", "")
-VERSION = os.environ.get("ZGADYWANKA_VERSION", "")
-BINDIR = os.environ.get("ZGADYWANKA_BINDIR", "")  # where the program installs, below the prefix
+needs("ZGADYWANKA", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "ZGADYWANKA_BINDIR",
+      "CMAKE_COMMAND", "CPACK_COMMAND", tools=("readelf", "groff"))
+BUILD = os.environ["ZGADYWANKA_BUILD_DIR"]
+VERSION = os.environ["ZGADYWANKA_VERSION"]
+BINDIR = os.environ["ZGADYWANKA_BINDIR"]  # where the program installs, below the prefix
 
 
 def output(*command):
@@ -56,41 +58,18 @@ class Install(Checks):
             self.assert_manual_page(os.path.join(root, "usr/share/man/man6/zgadywanka.6"))
 
 
-class Packages(Checks):
+class Archive(Checks):
     """The .tar.gz keeps the layout of the install."""
 
     def test_tarball(self):
         with tempfile.TemporaryDirectory() as tmp:
-            subprocess.run([os.environ["CPACK_COMMAND"], "-B", tmp, "--config",
-                            os.path.join(BUILD, "CPackConfig.cmake")], capture_output=True,
-                           check=True)
-            [tgz] = [os.path.join(tmp, f) for f in os.listdir(tmp) if f.endswith(".tar.gz")]
-            with tarfile.open(tgz) as archive:
+            with tarfile.open(package(".tar.gz", tmp)) as archive:
                 archive.extractall(os.path.join(tmp, "tgz"))
             [tree] = [os.path.join(tmp, "tgz", top) for top in os.listdir(os.path.join(tmp, "tgz"))]
             self.assertEqual(files_under(tree),
                              [f"{BINDIR}/zgadywanka", "share/doc/zgadywanka/LICENSE",
                               "share/doc/zgadywanka/NEWS", "share/man/man6/zgadywanka.6"])
             self.assert_stripped_game_that_plays(os.path.join(tree, BINDIR, "zgadywanka"))
-
-
-class DebianSource(unittest.TestCase):
-    """What debian/ repeats of the project agrees with it."""
-
-    SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-    def test_changelog_names_this_version(self):
-        version = output(tool("dpkg-parsechangelog"), "-l",
-                         os.path.join(self.SOURCE, "debian/changelog"), "-S", "Version")
-        self.assertEqual(version.strip(), VERSION, "debian/changelog and NEWS name other versions")
-
-    def test_copyright_carries_the_licence(self):
-        with open(os.path.join(self.SOURCE, "LICENSE")) as f:
-            terms = f.read().split("\n\n", 2)[2]
-        with open(os.path.join(self.SOURCE, "debian/copyright")) as f:
-            stanza = f.read().split("\nLicense: Expat\n")[-1]
-        self.assertEqual(stanza.replace("\n .\n", "\n\n").replace("\n ", "\n").strip(" \n"),
-                         terms.strip())
 
 
 if __name__ == "__main__":

@@ -1,0 +1,39 @@
+"""The draw of the hidden number, checked against the C library's own generator."""
+
+import calendar
+import ctypes
+import datetime
+import time
+import unittest
+
+from player import PINNED, hidden_number, needs
+
+needs("ZGADYWANKA", faketime=True)
+
+class Draw(unittest.TestCase):
+    """The hidden number is the generator's first value % 150 + 1, seeded with
+    the clock in whole seconds."""
+
+    def test_same_second_same_number(self):
+        self.assertEqual(hidden_number(PINNED), hidden_number(PINNED))
+
+    def test_draw_follows_the_c_library_generator(self):
+        libc = ctypes.CDLL(None)  # the C library the game runs on
+
+        def draw(second):
+            libc.srand(ctypes.c_uint(second))
+            return libc.rand() % 150 + 1
+
+        start = calendar.timegm(time.strptime(PINNED, "%Y-%m-%d %H:%M:%S"))
+        seconds = list(range(start, start + 200))
+        # Seconds that draw the two ends of the range, 1 and 150, too.
+        for edge in (1, 150):
+            seconds.append(next(s for s in range(start, start + 10**6) if draw(s) == edge))
+        for second in seconds:
+            when = datetime.datetime.fromtimestamp(second, datetime.timezone.utc)
+            with self.subTest(when=when):
+                self.assertEqual(hidden_number(when.strftime("%Y-%m-%d %H:%M:%S")), draw(second))
+
+
+if __name__ == "__main__":
+    unittest.main()

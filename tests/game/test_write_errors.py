@@ -1,0 +1,53 @@
+"""Output that cannot be written: the game stops at once and says so."""
+
+import os
+import signal
+import subprocess
+import unittest
+
+from player import (EVERY_NUMBER, GAME, HEAD, WRITE_FAILED, Player, hidden, needs, pinned, prompt,
+                    typed)
+
+needs("ZGADYWANKA", faketime=True)
+
+class WriteErrors(unittest.TestCase):
+    """Output that cannot be written ends the game at once with status 2 and
+    one line on standard error, never with the status of a game played."""
+
+    def test_output_that_cannot_be_written(self):
+        def close_output():
+            os.close(1)
+
+        # The clock is not pinned here: libfaketime's own files would take the
+        # closed descriptor. Every number from 1 to 150 wins whatever was drawn.
+        for name, output, typed_in in [
+                ("full disk, a winning game", "/dev/full", EVERY_NUMBER),
+                ("full disk, input ends", "/dev/full", b""),
+                ("closed output, a winning game", None, EVERY_NUMBER),
+                ("closed output, input ends", None, b"")]:
+            with self.subTest(name), open(output or os.devnull, "wb") as stdout:
+                done = subprocess.run([GAME], input=typed_in, stdout=stdout,
+                                      stderr=subprocess.PIPE, timeout=60, check=False,
+                                      preexec_fn=None if output else close_output)
+                self.assertEqual((done.stderr, done.returncode),
+                                 (WRITE_FAILED.encode() + b"\n", 2))
+
+    def test_broken_pipe_with_its_signal_ignored(self):
+        for name, guess in [("mid-game", "{lo}"), ("at the win", "{N}")]:
+            with self.subTest(name), Player([GAME], env=pinned(), restore_signals=False) as player:
+                self.assertEqual(player.lines(3), HEAD + [prompt(1)])
+                player.proc.stdout.close()
+                player.send(typed(guess).decode())
+                self.assertEqual(player.proc.wait(timeout=20), 2)
+                self.assertEqual(player.proc.stderr.read(), WRITE_FAILED.encode() + b"\n")
+
+    def test_broken_pipe_ends_the_game_by_its_signal(self):
+        with Player([GAME], env=pinned()) as player:
+            self.assertEqual(player.lines(3), HEAD + [prompt(1)])
+            player.proc.stdout.close()
+            player.send(str(hidden() - 1))
+            self.assertEqual(player.proc.wait(timeout=20), -signal.SIGPIPE)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,32 @@
+"""The README's commands to build and run all tests are the ones CI runs, word for word."""
+
+import os
+import re
+import unittest
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def read(name):
+    with open(os.path.join(SOURCE, name)) as f:
+        return f.read()
+
+
+class Readme(unittest.TestCase):
+
+    def test_ci_runs_the_readme_test_commands(self):
+        section = re.search(r"^## Build and run all tests\n(.*?)(?=^## )", read("README.md"),
+                            re.DOTALL | re.MULTILINE)
+        self.assertIsNotNone(section, "README.md has no section 'Build and run all tests'")
+        commands = re.findall(r"^```\n(.*?)^```", section.group(1), re.DOTALL | re.MULTILINE)
+        self.assertTrue(commands, "the README shows no command to run the tests")
+        ci = read(".ci/run").splitlines()
+        for command in commands:
+            self.assertIn(command.strip(), ci)
+        # In the README's order.
+        at = [ci.index(command.strip()) for command in commands]
+        self.assertEqual(at, sorted(at))
+
+
+if __name__ == "__main__":
+    unittest.main()
