@@ -10,6 +10,7 @@ from player import PINNED, hidden_number, needs
 
 needs("ZGADYWANKA", faketime=True)
 
+
 class Draw(unittest.TestCase):
     """The hidden number is the generator's first value % 150 + 1, seeded with
     the clock in whole seconds."""

@@ -2,9 +2,10 @@
 
 import unittest
 
-from player import (GAME, HEAD, LARGE, SMALL, BAD, Player, hidden, needs, pinned, prompt, win)
+from player import BAD, GAME, HEAD, LARGE, SMALL, Player, hidden, needs, pinned, prompt, win
 
 needs("ZGADYWANKA", faketime=True)
+
 
 class LivePipes(unittest.TestCase):
     """Every line can be read before the next input is sent."""

@@ -10,6 +10,7 @@ from player import (EVERY_NUMBER, GAME, HEAD, WRITE_FAILED, Player, hidden, need
 
 needs("ZGADYWANKA", faketime=True)
 
+
 class WriteErrors(unittest.TestCase):
     """Output that cannot be written ends the game at once with status 2 and
     one line on standard error, never with the status of a game played."""

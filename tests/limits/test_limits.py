@@ -7,6 +7,7 @@ from player import BAD, END, GAME, LARGE, SMALL, needs, peak_kib, prompt, run, t
 
 needs("ZGADYWANKA", tools=("time",))
 
+
 class Limits(unittest.TestCase):
     """Huge lines keep memory flat; long games end."""
 

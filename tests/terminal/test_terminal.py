@@ -6,9 +6,10 @@ import subprocess
 import time
 import unittest
 
-from player import PRESS_ENTER, GAME, end, hidden, needs, pinned, prompt, win
+from player import GAME, PRESS_ENTER, end, hidden, needs, pinned, prompt, win
 
 needs("ZGADYWANKA", faketime=True)
+
 
 class Terminal(unittest.TestCase):
     """On a terminal a won game waits for Enter before it exits."""
