@@ -183,22 +183,34 @@ class Player:
         Returns (hidden number, attempts). The game must be at its start.
         """
         assert self.lines(2) == HEAD
-        low, high, attempt = 1, 150, 0
-        while True:
-            attempt += 1
+
+        def ask(attempt, guess):
             assert self.line() == prompt(attempt)
-            guess = (low + high) // 2
             self.send(str(guess))
-            answer = self.line()
-            if answer == win(attempt):
-                return guess, attempt
-            if answer == SMALL:
-                low = guess + 1
-            elif answer == LARGE:
-                high = guess - 1
-            else:
-                raise AssertionError(f"unexpected answer {answer!r} to {guess}")
-            assert low <= high, "the answers contradict each other"
+            return self.line()
+
+        return halving(ask)
+
+
+def halving(ask):
+    """Plays a game by halving the range: `ask(attempt, guess)` gives the game
+    that guess at that attempt and returns its answer. Returns (hidden number,
+    attempts); an answer that is no verdict, or answers that contradict each
+    other, fail the test."""
+    low, high, attempt = 1, 150, 0
+    while True:
+        attempt += 1
+        guess = (low + high) // 2
+        answer = ask(attempt, guess)
+        if answer == win(attempt):
+            return guess, attempt
+        if answer == SMALL:
+            low = guess + 1
+        elif answer == LARGE:
+            high = guess - 1
+        else:
+            raise AssertionError(f"unexpected answer {answer!r} to {guess}")
+        assert low <= high, "the answers contradict each other"
 
 
 # Every number from 1 to 150 in turn: the game wins at the attempt that equals

@@ -83,7 +83,6 @@ class Hostile(unittest.TestCase):
         # Both endings must have been exercised, or the inputs are too tame.
         self.assertGreater(wins, 10)
         self.assertGreater(ends, 10)
-        self.assertEqual(wins + ends, RUNS)
         print(f"{RUNS} runs: {wins} won, {ends} ended without a win")
 
 

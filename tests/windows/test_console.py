@@ -12,7 +12,7 @@ import time
 import unittest
 
 import wine
-from player import COMMAND, HEAD, LARGE, SMALL, prompt, tool, win
+from player import COMMAND, HEAD, halving, prompt, tool, win
 
 PAUSE = "Press any key to continue..."  # the console's own pause
 
@@ -33,13 +33,12 @@ class Console:
         return self
 
     def __exit__(self, *_):
-        subprocess.run([tool("tmux"), "-S", self.socket, "kill-server"], capture_output=True,
-                       check=False)
+        self.tmux("kill-server", check=False)
         self.tmp.cleanup()
 
-    def tmux(self, *args):
+    def tmux(self, *args, check=True):
         return subprocess.run([tool("tmux"), "-S", self.socket, *args], capture_output=True,
-                              text=True, check=True).stdout
+                              text=True, check=check).stdout
 
     def screen(self):
         """The lines on the screen, the scrolled-off ones too, without trailing blanks."""
@@ -70,6 +69,13 @@ class Console:
                                  "#{pane_dead}:#{pane_dead_status}").strip().split(":")
         return int(status) if dead == "1" else None
 
+    def wait_for_exit(self):
+        """The game's exit status once it has ended, or None if it runs on too long."""
+        deadline = time.monotonic() + self.timeout
+        while self.exit_status() is None and time.monotonic() < deadline:
+            time.sleep(0.2)
+        return self.exit_status()
+
 
 class Play(unittest.TestCase):
 
@@ -81,30 +87,23 @@ class Play(unittest.TestCase):
         with Console(COMMAND) as console:
             console.wait_for(lambda line: line == prompt(1))
             seen = HEAD[:]
-            low, high, attempt = 1, 150, 0
-            while True:
-                attempt += 1
-                guess = (low + high) // 2
+
+            def ask(attempt, guess):
                 console.type(str(guess))
                 console.press("Enter")
-                lines = console.wait_for(lambda line, k=attempt: line in (prompt(k + 1), win(k)))
+                lines = console.wait_for(lambda line: line in (prompt(attempt + 1), win(attempt)))
                 answer = lines[len(seen) + 2]  # below the prompt and the typed number
-                seen += [prompt(attempt), str(guess), answer]
-                if answer == win(attempt):
-                    break
-                self.assertIn(answer, (SMALL, LARGE))
-                low, high = (guess + 1, high) if answer == SMALL else (low, guess - 1)
-                self.assertLessEqual(low, high, f"the answers contradict each other: {lines}")
+                seen.extend([prompt(attempt), str(guess), answer])
+                return answer
+
+            halving(ask)
 
             # Everything a player saw, in order: no line lost, doubled or out of place.
             self.assertEqual(console.wait_for(lambda line: line == PAUSE), seen + [PAUSE])
             time.sleep(1)
             self.assertIsNone(console.exit_status(), "the console did not wait for a key")
             console.type("x")  # one key, no Enter
-            deadline = time.monotonic() + console.timeout
-            while console.exit_status() is None and time.monotonic() < deadline:
-                time.sleep(0.2)
-            self.assertEqual(console.exit_status(), 0)
+            self.assertEqual(console.wait_for_exit(), 0)
 
 
 if __name__ == "__main__":

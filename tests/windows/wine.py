@@ -2,11 +2,9 @@
 
 import errno
 
-from player import COMMAND, EMULATOR, needs, run, tool
+from player import COMMAND, EMULATOR, GREETING, SETUP, needs, run, tool
 
-needs("ZGADYWANKA", "ZGADYWANKA_EMULATOR", "WINEPREFIX")
-
-INSTALL = ".ci/install"  # sets up a machine, 32-bit Wine under QEMU included
+needs("ZGADYWANKA", "WINEPREFIX")
 
 
 def prepare():
@@ -24,7 +22,7 @@ def prepare():
     except OSError as error:
         if error.errno != errno.ENOEXEC:
             raise
-        raise RuntimeError(f"this machine cannot run {EMULATOR[0]} ({error.strerror}): run "
-                           f"`{INSTALL}` as root, which hands 32-bit programs to QEMU") from None
-    if not out.startswith(b"Witaj"):  # Wine can exit 0 having started nothing
+        raise RuntimeError(f"this machine cannot run {EMULATOR[0]} ({error.strerror}): {SETUP}, "
+                           "32-bit programs under QEMU included") from None
+    if not out.startswith(GREETING.encode()):  # Wine can exit 0 having started nothing
         raise RuntimeError(f"{' '.join(COMMAND)} did not start the game; it wrote {out[:200]!r}")
