@@ -2,7 +2,9 @@
 """Measures the game against an I/O floor and prints a table.
 
 Usage: python3 bench/bench.py [GAME]   (default: build/zgadywanka; use a release build)
-Needs cc, strace, valgrind and GNU time.
+Needs cc, strace, valgrind and GNU time. The sizes of the shipped programs are
+those of the build folders next to the game's that exist: build-windows-x86
+and build-windows-x64 where those presets were built.
 """
 
 import os
@@ -46,6 +48,16 @@ def writes_per_line(command, source, tmp):
     return writes / out.count(b"\n")
 
 
+def shipped_size(build, tmp):
+    """Size in bytes of the program as the packages ship it: installed and stripped."""
+    prefix = os.path.join(tmp, "install-" + os.path.basename(build))
+    subprocess.run(["cmake", "--install", build, "--strip", "--prefix", prefix],
+                   capture_output=True, check=True)
+    [program] = [os.path.join(folder, name) for folder, _, names in os.walk(prefix)
+                 for name in names if name in ("zgadywanka", "zgadywanka.exe")]
+    return os.path.getsize(program)
+
+
 def instructions(command):
     """Instructions from start to exit at end of input, counted by callgrind."""
     done = subprocess.run([tool("valgrind"), "--tool=callgrind", "--callgrind-out-file=/dev/null"]
@@ -79,12 +91,18 @@ def main():
             ("CPU time / I/O floor", f"{game_cpu:.3f} s / {floor_cpu:.3f} s = "
              f"{game_cpu / floor_cpu:.3f}", "<= 1.05"),
             ("write calls per line", f"{writes_per_line([game], short, tmp):.3f}", "1"),
-            ("peak memory, 64 MiB line / short game",
-             f"{peak_kib([game], letters)[0]} KiB / {peak_kib([game], os.devnull)[0]} KiB",
+            ("peak memory, 64 MiB line / 1,000 guesses",
+             f"{peak_kib([game], letters)[0]} KiB / {peak_kib([game], short)[0]} KiB",
              "within 1 MiB"),
             ("instructions to end of input, game / floor",
              f"{instructions([game]):,} / {instructions([floor]):,}", ""),
         ]
+        builds = [os.path.dirname(game)] + [
+            os.path.join(os.path.dirname(os.path.dirname(game)), f"build-windows-{arch}")
+            for arch in ("x86", "x64")]
+        sizes = [f"{os.path.basename(build)} {shipped_size(build, tmp):,}"
+                 for build in builds if os.path.exists(os.path.join(build, "cmake_install.cmake"))]
+        rows.append(("shipped program, bytes", ", ".join(sizes), ""))
     width = max(len(r[0]) for r in rows)
     vwidth = max(len(r[1]) for r in rows)
     print(f"{'measure':<{width}}  {'figure':<{vwidth}}  target")

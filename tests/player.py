@@ -234,18 +234,6 @@ def hidden():
     return hidden_number()
 
 
-def typed(template):
-    """The bytes a player types, from a template in which {N} stands for the
-    hidden number, {lo} and {hi} for N-1 and N+1, and {N+2^32}, {2^64-N} and
-    the like for those sums."""
-    n = hidden()
-    for bits in (32, 64):
-        template = (template.replace(f"{{N+2^{bits}}}", str(n + 2**bits))
-                    .replace(f"{{2^{bits}-N}}", str(2**bits - n)))
-    return (template.replace("{N}", str(n)).replace("{lo}", str(n - 1)).replace("{hi}", str(n + 1))
-            .encode("utf-8"))
-
-
 def package(suffix, into):
     """Packages the build with CPack into the folder `into`; returns the path of
     the one package whose name ends in `suffix`."""

@@ -18,13 +18,14 @@ class Readme(unittest.TestCase):
         section = re.search(r"^## Build and run all tests\n(.*?)(?=^## )", read("README.md"),
                             re.DOTALL | re.MULTILINE)
         self.assertIsNotNone(section, "README.md has no section 'Build and run all tests'")
-        commands = re.findall(r"^```\n(.*?)^```", section.group(1), re.DOTALL | re.MULTILINE)
+        blocks = re.findall(r"^```\n(.*?)^```", section.group(1), re.DOTALL | re.MULTILINE)
+        commands = [line for block in blocks for line in block.splitlines() if line.strip()]
         self.assertTrue(commands, "the README shows no command to run the tests")
         ci = read(".ci/run").splitlines()
         for command in commands:
-            self.assertIn(command.strip(), ci)
+            self.assertIn(command, ci)
         # In the README's order.
-        at = [ci.index(command.strip()) for command in commands]
+        at = [ci.index(command) for command in commands]
         self.assertEqual(at, sorted(at))
 
 

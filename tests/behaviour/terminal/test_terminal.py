@@ -14,13 +14,13 @@ needs("ZGADYWANKA", faketime=True)
 class Terminal(unittest.TestCase):
     """On a terminal a won game waits for Enter before it exits."""
 
-    def setUp(self):
+    def start(self):
         self.master, slave = os.openpty()
         self.proc = subprocess.Popen([GAME], stdin=slave, stdout=slave, stderr=slave, env=pinned())
         os.close(slave)
         self.screen = b""
 
-    def tearDown(self):
+    def stop(self):
         end(self.proc)
         os.close(self.master)
 
@@ -37,33 +37,29 @@ class Terminal(unittest.TestCase):
     def type(self, keys):
         os.write(self.master, keys.encode())
 
-    def assert_waits_then_ends_on(self, keys):
-        self.wait_for(PRESS_ENTER)
-        time.sleep(0.5)
-        self.assertIsNone(self.proc.poll(), "the game did not wait for Enter")
-        self.type(keys)
-        self.assertEqual(self.proc.wait(timeout=20), 0)
-
-    def test_pause_waits_for_enter(self):
-        self.wait_for(prompt(1))
-        self.type(f"{hidden()}\n")
-        self.wait_for(win(1))
-        self.assert_waits_then_ends_on("\n")
-
-    def test_rest_of_winning_line_does_not_end_the_wait(self):
-        self.wait_for(prompt(1))
-        self.type(f"{hidden()} and more\n")
-        self.assert_waits_then_ends_on("\n")
-
-    def test_enter_typed_ahead_does_not_end_the_wait(self):
-        self.wait_for(prompt(1))
-        self.type(f"{hidden()}\n\n\n")
-        self.assert_waits_then_ends_on("\n")
-
-    def test_end_of_input_ends_the_wait(self):
-        self.wait_for(prompt(1))
-        self.type(f"{hidden()}\n")
-        self.assert_waits_then_ends_on("\x04")
+    def test_won_game_waits_for_enter(self):
+        n = hidden()
+        # What the player types from the first prompt on, then the key that
+        # must end the wait: neither the rest of the winning line nor an Enter
+        # typed ahead may end it.
+        for name, typed, key in [
+                ("Enter", f"{n}\n", "\n"),
+                ("the rest of the winning line does not end the wait", f"{n} and more\n", "\n"),
+                ("Enter typed ahead does not end the wait", f"{n}\n\n\n", "\n"),
+                ("end of input ends the wait", f"{n}\n", "\x04")]:
+            with self.subTest(name):
+                self.start()
+                try:
+                    self.wait_for(prompt(1))
+                    self.type(typed)
+                    self.wait_for(win(1))
+                    self.wait_for(PRESS_ENTER)
+                    time.sleep(0.5)
+                    self.assertIsNone(self.proc.poll(), "the game did not wait for Enter")
+                    self.type(key)
+                    self.assertEqual(self.proc.wait(timeout=20), 0)
+                finally:
+                    self.stop()
 
 
 if __name__ == "__main__":

@@ -5,8 +5,7 @@ import signal
 import subprocess
 import unittest
 
-from player import (EVERY_NUMBER, GAME, HEAD, WRITE_FAILED, Player, hidden, needs, pinned, prompt,
-                    typed)
+from player import EVERY_NUMBER, GAME, HEAD, WRITE_FAILED, Player, hidden, needs, pinned, prompt
 
 needs("ZGADYWANKA", faketime=True)
 
@@ -34,11 +33,12 @@ class WriteErrors(unittest.TestCase):
                                  (WRITE_FAILED.encode() + b"\n", 2))
 
     def test_broken_pipe_with_its_signal_ignored(self):
-        for name, guess in [("mid-game", "{lo}"), ("at the win", "{N}")]:
+        n = hidden()
+        for name, guess in [("mid-game", n - 1), ("at the win", n)]:
             with self.subTest(name), Player([GAME], env=pinned(), restore_signals=False) as player:
                 self.assertEqual(player.lines(3), HEAD + [prompt(1)])
                 player.proc.stdout.close()
-                player.send(typed(guess).decode())
+                player.send(str(guess))
                 self.assertEqual(player.proc.wait(timeout=20), 2)
                 self.assertEqual(player.proc.stderr.read(), WRITE_FAILED.encode() + b"\n")
 
