@@ -18,6 +18,7 @@ else()
   install(TARGETS zgadywanka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES LICENSE NEWS DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  include(cmake/Desktop.cmake)
   set(CPACK_GENERATOR TGZ)
 endif()
 

@@ -46,7 +46,8 @@ def transcript(lines, newline="\n"):
     return "".join(line + newline for line in HEAD + lines).encode("ascii")
 
 
-SETUP = "run .ci/install as root, which installs what the tests need"
+SETUP = ("install what the tests need: `apt-get build-dep ./` for a Linux build, "
+         "`.ci/install` for the Windows ones (see HACKING.md)")
 
 
 def needs(*settings, tools=(), faketime=False):

@@ -1,6 +1,8 @@
 """Installing the game, by cmake --install or from its .tar.gz: what a player gets."""
 
+import glob
 import os
+import re
 import subprocess
 import tarfile
 import tempfile
@@ -9,10 +11,24 @@ import unittest
 from player import END, needs, package, prompt, run, tool, transcript
 
 needs("ZGADYWANKA", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "ZGADYWANKA_BINDIR",
-      "CMAKE_COMMAND", "CPACK_COMMAND", tools=("readelf", "groff"))
+      "ZGADYWANKA_ID", "CMAKE_COMMAND", "CPACK_COMMAND", tools=("readelf", "groff"))
 BUILD = os.environ["ZGADYWANKA_BUILD_DIR"]
 VERSION = os.environ["ZGADYWANKA_VERSION"]
 BINDIR = os.environ["ZGADYWANKA_BINDIR"]  # where the program installs, below the prefix
+ID = os.environ["ZGADYWANKA_ID"]
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def layout():
+    """Every file an install puts below its prefix, sorted: the icon in each
+    size drawn in icons/ among them."""
+    sizes = [re.search(r"-(\d+)\.png$", png).group(1)
+             for png in glob.glob(os.path.join(SOURCE, "icons/zgadywanka-*.png"))]
+    return sorted([f"{BINDIR}/zgadywanka", "share/doc/zgadywanka/LICENSE",
+                   "share/doc/zgadywanka/NEWS", "share/man/man6/zgadywanka.6",
+                   f"share/applications/{ID}.desktop", f"share/metainfo/{ID}.metainfo.xml",
+                   f"share/icons/hicolor/scalable/apps/{ID}.svg"]
+                  + [f"share/icons/hicolor/{n}x{n}/apps/{ID}.png" for n in sizes])
 
 
 def output(*command):
@@ -51,9 +67,7 @@ class Install(Checks):
             subprocess.run([os.environ["CMAKE_COMMAND"], "--install", BUILD, "--prefix", "/usr",
                             "--strip"], env=dict(os.environ, DESTDIR=root), capture_output=True,
                            check=True)
-            self.assertEqual(files_under(root),
-                             [f"usr/{BINDIR}/zgadywanka", "usr/share/doc/zgadywanka/LICENSE",
-                              "usr/share/doc/zgadywanka/NEWS", "usr/share/man/man6/zgadywanka.6"])
+            self.assertEqual(files_under(root), ["usr/" + path for path in layout()])
             self.assert_stripped_game_that_plays(os.path.join(root, "usr", BINDIR, "zgadywanka"))
             self.assert_manual_page(os.path.join(root, "usr/share/man/man6/zgadywanka.6"))
 
@@ -66,9 +80,7 @@ class Archive(Checks):
             with tarfile.open(package(".tar.gz", tmp)) as archive:
                 archive.extractall(os.path.join(tmp, "tgz"))
             [tree] = [os.path.join(tmp, "tgz", top) for top in os.listdir(os.path.join(tmp, "tgz"))]
-            self.assertEqual(files_under(tree),
-                             [f"{BINDIR}/zgadywanka", "share/doc/zgadywanka/LICENSE",
-                              "share/doc/zgadywanka/NEWS", "share/man/man6/zgadywanka.6"])
+            self.assertEqual(files_under(tree), layout())
             self.assert_stripped_game_that_plays(os.path.join(tree, BINDIR, "zgadywanka"))
 
 

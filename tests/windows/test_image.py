@@ -8,7 +8,7 @@ import zipfile
 
 from player import GAME, SETUP, needs, package
 
-needs("ZGADYWANKA", "ZGADYWANKA_BITS", "ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND")
+needs("ZGADYWANKA", "ZGADYWANKA_BITS", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "CPACK_COMMAND")
 try:
     import pefile
 except ImportError:
@@ -16,6 +16,30 @@ except ImportError:
 
 # DLLs every Windows has; anything else (a compiler's runtime) must not be needed.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "user32.dll", "advapi32.dll"}
+VERSION = os.environ["ZGADYWANKA_VERSION"]
+ICON_SIZES = [16, 24, 32, 48, 256]
+# The manifest's Windows versions: 7, 8, 8.1, and 10 and 11.
+SUPPORTED_OS = ["35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
+                "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"]
+
+
+def resources(image):
+    """The program's resources: {type name: {id: bytes}}."""
+    found = {}
+    for kind in image.DIRECTORY_ENTRY_RESOURCE.entries:
+        for entry in kind.directory.entries:
+            [language] = entry.directory.entries
+            data = language.data.struct
+            found.setdefault(pefile.RESOURCE_TYPE.get(kind.struct.Id), {})[entry.struct.Id] = \
+                image.get_data(data.OffsetToData, data.Size)
+    return found
+
+
+def version_strings(image):
+    """The version resource's strings, as Properties, Details shows them."""
+    return {key.decode(): value.decode()
+            for info in image.FileInfo[0] if info.Key == b"StringFileInfo"
+            for table in info.StringTable for key, value in table.entries.items()}
 
 
 class Image(unittest.TestCase):
@@ -35,6 +59,34 @@ class Image(unittest.TestCase):
         self.assertTrue(dlls)
         self.assertLessEqual({d for d in dlls if not d.startswith("api-ms-win-")}, SYSTEM_DLLS)
 
+    def assert_explorer_details(self, image):
+        """What Explorer shows of the program: icon, Details, and the manifest Windows reads."""
+        found = resources(image)
+        [group] = found["RT_GROUP_ICON"].values()
+        # GRPICONDIR: 6 bytes, then 14 bytes an icon, its width first (0 for 256).
+        widths = [group[6 + 14 * i] or 256 for i in range(int.from_bytes(group[4:6], "little"))]
+        self.assertEqual(widths, ICON_SIZES)
+        self.assertEqual(len(found["RT_ICON"]), len(ICON_SIZES))
+
+        strings = version_strings(image)
+        self.assertEqual({key: strings.get(key) for key in ("ProductVersion", "FileVersion",
+                                                             "OriginalFilename")},
+                         {"ProductVersion": VERSION, "FileVersion": VERSION,
+                          "OriginalFilename": "zgadywanka.exe"})
+        for key in ("ProductName", "FileDescription", "LegalCopyright"):
+            self.assertTrue(strings.get(key), f"no {key}")
+        fixed = image.VS_FIXEDFILEINFO[0]
+        self.assertEqual(f"{fixed.FileVersionMS >> 16}.{fixed.FileVersionMS & 0xffff}."
+                         f"{fixed.FileVersionLS >> 16}", VERSION)
+
+        manifest = found["RT_MANIFEST"][1].decode()
+        self.assertIn('level="asInvoker"', manifest)
+        self.assertEqual(sorted(SUPPORTED_OS), sorted(
+            part.split("}")[0] for part in manifest.split('supportedOS Id="{')[1:]))
+
+    def test_icon_version_and_manifest(self):
+        self.assert_explorer_details(pefile.PE(GAME))
+
     def test_zip_holds_stripped_program_licence_and_news(self):
         with tempfile.TemporaryDirectory() as tmp:
             with zipfile.ZipFile(package(".zip", tmp)) as archive:
@@ -43,6 +95,7 @@ class Image(unittest.TestCase):
                 self.assertIn(b"MIT License", archive.read(names["LICENSE.txt"]))
                 program = pefile.PE(archive.extract(names["zgadywanka.exe"], tmp))
             self.assertEqual(program.FILE_HEADER.NumberOfSymbols, 0, "not stripped")
+            self.assert_explorer_details(program)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,27 @@
+# The game in a desktop's menu and software centre: a menu entry that starts
+# it in a terminal, its icon in the hicolor theme, and AppStream metadata
+# whose releases are the entries of NEWS.
+file(STRINGS NEWS _headings REGEX "^zgadywanka [0-9]")
+set(ZGADYWANKA_RELEASES "")
+foreach(_heading IN LISTS _headings)
+  string(REGEX MATCH "^zgadywanka ([0-9.]+) \\(([0-9-]+) " _ "${_heading}")
+  string(APPEND ZGADYWANKA_RELEASES
+         "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\"/>\n")
+endforeach()
+
+configure_file(desktop/zgadywanka.desktop.in ${ZGADYWANKA_ID}.desktop @ONLY)
+configure_file(desktop/zgadywanka.metainfo.xml.in ${ZGADYWANKA_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${ZGADYWANKA_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${ZGADYWANKA_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES icons/zgadywanka.svg DESTINATION ${_icons}/scalable/apps
+        RENAME ${ZGADYWANKA_ID}.svg)
+file(GLOB _pngs CONFIGURE_DEPENDS icons/zgadywanka-*.png)
+foreach(_png IN LISTS _pngs)
+  string(REGEX MATCH "([0-9]+)\\.png$" _ "${_png}")
+  install(FILES ${_png} DESTINATION ${_icons}/${CMAKE_MATCH_1}x${CMAKE_MATCH_1}/apps
+          RENAME ${ZGADYWANKA_ID}.png)
+endforeach()

@@ -1,0 +1,134 @@
+"""The game as a desktop finds it: its menu entry, icon and AppStream metadata,
+and a game started from the menu entry in a real terminal window."""
+
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+from player import (GREETING, PINNED, PRESS_ENTER, faketime_library, hidden, needs, prompt, tool,
+                    win)
+
+needs("ZGADYWANKA", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "ZGADYWANKA_ID", "CMAKE_COMMAND",
+      tools=("desktop-file-validate", "appstreamcli", "Xvfb", "xterm", "xdotool", "gio"),
+      faketime=True)
+BUILD = os.environ["ZGADYWANKA_BUILD_DIR"]
+ID = os.environ["ZGADYWANKA_ID"]
+TIMEOUT = 30
+
+
+def staged(root):
+    """Installs the build below `root` as into /usr; returns the installed /usr."""
+    subprocess.run([os.environ["CMAKE_COMMAND"], "--install", BUILD, "--prefix", "/usr"],
+                   env=dict(os.environ, DESTDIR=root), capture_output=True, check=True)
+    return os.path.join(root, "usr")
+
+
+def wait_until(what, check):
+    """Waits for `check()` to hold; fails naming `what` when it does not in time."""
+    deadline = time.monotonic() + TIMEOUT
+    while not check():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"not within {TIMEOUT}s: {what}")
+        time.sleep(0.2)
+
+
+class Metadata(unittest.TestCase):
+    """The installed files validate, and the icon is where the entry names it."""
+
+    def test_entry_icon_and_metainfo(self):
+        with tempfile.TemporaryDirectory() as root:
+            usr = staged(root)
+            entry = os.path.join(usr, "share/applications", ID + ".desktop")
+            metainfo = os.path.join(usr, "share/metainfo", ID + ".metainfo.xml")
+            for command in ([tool("desktop-file-validate"), entry],
+                            [tool("appstreamcli"), "validate", "--no-net", "--strict", metainfo]):
+                with self.subTest(command[0]):
+                    done = subprocess.run(command, capture_output=True, text=True, check=False)
+                    self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                    if "desktop-file-validate" in command[0]:  # it warns with status 0
+                        self.assertEqual(done.stdout + done.stderr, "")
+            with open(entry, encoding="utf-8") as f:
+                fields = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+            self.assertEqual((fields["Terminal"], fields["Categories"], fields["Icon"]),
+                             ("true", "Game;LogicGame;", ID))
+            self.assertTrue(os.path.exists(
+                os.path.join(usr, "share/icons/hicolor/scalable/apps", ID + ".svg")))
+            with open(metainfo, encoding="utf-8") as f:
+                self.assertIn(f'<release version="{os.environ["ZGADYWANKA_VERSION"]}"', f.read())
+
+
+class Menu(unittest.TestCase):
+    """Started from its menu entry as a desktop starts it, the game plays in a
+    terminal window that stays open after the win until Enter is pressed."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(self.tmp.cleanup)
+        ready_r, ready_w = os.pipe()
+        # Xvfb picks a free display and writes its number to the pipe.
+        self.server = subprocess.Popen([tool("Xvfb"), "-displayfd", str(ready_w), "-screen", "0",
+                                        "800x600x24", "-nolisten", "tcp"],
+                                       pass_fds=[ready_w], stderr=subprocess.DEVNULL)
+        os.close(ready_w)
+        self.addCleanup(self.server.wait)
+        self.addCleanup(self.server.terminate)
+        with os.fdopen(ready_r) as ready:
+            self.display = ":" + ready.readline().strip()
+
+    def xdotool(self, *args):
+        return subprocess.run([tool("xdotool"), *args], env=dict(os.environ, DISPLAY=self.display),
+                              capture_output=True, text=True, check=False).stdout.split()
+
+    def test_played_from_the_menu_entry(self):
+        usr = staged(os.path.join(self.tmp.name, "root"))
+        screen_log = os.path.join(self.tmp.name, "screen")
+        resources = os.path.join(self.tmp.name, "resources")
+        with open(resources, "w") as f:  # xterm keeps what it shows in the file
+            f.write(f"XTerm*logging: true\nXTerm*logFile: {screen_log}\n")
+        env = dict(os.environ, DISPLAY=self.display, XENVIRONMENT=resources,
+                   HOME=self.tmp.name, PATH=os.path.join(usr, "games") + os.pathsep +
+                   os.path.join(usr, "bin") + os.pathsep + os.environ["PATH"],
+                   # The clock is pinned in the game alone, not in the terminal.
+                   LD_PRELOAD=faketime_library(), FAKETIME=PINNED, TZ="UTC",
+                   FAKETIME_ONLY_CMDS="zgadywanka", DONT_FAKE_MONOTONIC="1")
+        subprocess.run([tool("gio"), "launch", os.path.join(usr, "share/applications",
+                                                            ID + ".desktop")],
+                       env=env, check=True, timeout=TIMEOUT)
+
+        def screen():
+            try:
+                with open(screen_log, "rb") as f:
+                    return f.read().decode("ascii", "replace").replace("\r", "")
+            except FileNotFoundError:
+                return ""
+
+        def window():
+            return self.xdotool("search", "--onlyvisible", "--class", "xterm")
+
+        wait_until("a terminal window with the game's first prompt",
+                   lambda: window() and prompt(1) in screen())
+        [terminal] = window()
+        self.assertTrue(screen().startswith(GREETING + "\n\n" + prompt(1)), screen())
+        self.xdotool("mousemove", "--window", terminal, "20", "20")  # focus follows the pointer
+        self.xdotool("type", "--delay", "50", f"{hidden()}\n")
+        wait_until("the win and the request to press Enter", lambda: PRESS_ENTER in screen())
+        self.assertIn(f"{prompt(1)}\n{hidden()}\n{win(1)}\n{PRESS_ENTER}\n", screen())
+        self.screenshot()
+        time.sleep(1)
+        self.assertEqual(window(), [terminal], "the window closed before Enter")
+        self.xdotool("key", "Return")
+        wait_until("the window to close after Enter", lambda: not window())
+
+    def screenshot(self):
+        """With ZGADYWANKA_SCREENSHOT set, keeps the screen after the win in that
+        file (xwd's format), for a person to look at."""
+        if os.environ.get("ZGADYWANKA_SCREENSHOT"):
+            with open(os.environ["ZGADYWANKA_SCREENSHOT"], "wb") as f:
+                subprocess.run([tool("xwd"), "-root", "-silent", "-display", self.display],
+                               stdout=f, check=True)
+
+
+if __name__ == "__main__":
+    unittest.main()
