@@ -2,6 +2,9 @@
 # archives made of them: a .zip for Windows, a .tar.gz elsewhere. The Debian
 # package is made by debhelper from debian/.
 include(GNUInstallDirs)
+# Folders an install makes are readable by all whatever the installer's umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The manual page names this version and the day of the build, which is
 # SOURCE_DATE_EPOCH when that is set.
@@ -24,5 +27,8 @@ endif()
 
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_STRIP_FILES ON)
+if(CMAKE_HOST_UNIX)
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Repack.cmake)
+endif()
 
 include(CPack)
