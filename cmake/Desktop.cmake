@@ -1,9 +1,8 @@
 # The game in a desktop's menu and software centre: a menu entry that starts
 # it in a terminal, its icon in the hicolor theme, and AppStream metadata
 # whose releases are the entries of NEWS.
-file(STRINGS NEWS _headings REGEX "^zgadywanka [0-9]")
 set(ZGADYWANKA_RELEASES "")
-foreach(_heading IN LISTS _headings)
+foreach(_heading IN LISTS ZGADYWANKA_RELEASE_HEADINGS)
   string(REGEX MATCH "^zgadywanka ([0-9.]+) \\(([0-9-]+) " _ "${_heading}")
   string(APPEND ZGADYWANKA_RELEASES
          "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\"/>\n")

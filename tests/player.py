@@ -15,6 +15,7 @@ import sys
 import tempfile
 import time
 
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # the project's sources
 GAME = os.environ.get("ZGADYWANKA", "")
 # How to start the game: through an emulator (Wine) for a cross-built program.
 # The emulator is a CMake list, so its arguments are separated by ";".
@@ -248,3 +249,18 @@ def package(suffix, into):
         raise AssertionError(f"cpack made {len(made)} packages ending in {suffix} in {into}, "
                              f"not one: {sorted(os.listdir(into))}")
     return os.path.join(into, made[0])
+
+
+def staged(root, *options):
+    """Installs the build below `root` as into /usr, as a package would (with
+    `options` for cmake --install); returns the installed /usr."""
+    subprocess.run([os.environ["CMAKE_COMMAND"], "--install", os.environ["ZGADYWANKA_BUILD_DIR"],
+                    "--prefix", "/usr", *options], env=dict(os.environ, DESTDIR=root),
+                   capture_output=True, check=True)
+    return os.path.join(root, "usr")
+
+
+def icon_sizes():
+    """The sizes, in pixels and ascending, of the icon drawn in icons/."""
+    return sorted(int(re.search(r"-(\d+)\.png$", png).group(1))
+                  for png in glob.glob(os.path.join(SOURCE, "icons", "zgadywanka-*.png")))

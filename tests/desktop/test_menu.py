@@ -7,22 +7,13 @@ import tempfile
 import time
 import unittest
 
-from player import (GREETING, PINNED, PRESS_ENTER, faketime_library, hidden, needs, prompt, tool,
-                    win)
+from player import GREETING, PRESS_ENTER, hidden, needs, pinned, prompt, staged, tool, win
 
 needs("ZGADYWANKA", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "ZGADYWANKA_ID", "CMAKE_COMMAND",
       tools=("desktop-file-validate", "appstreamcli", "Xvfb", "xterm", "xdotool", "gio"),
       faketime=True)
-BUILD = os.environ["ZGADYWANKA_BUILD_DIR"]
 ID = os.environ["ZGADYWANKA_ID"]
 TIMEOUT = 30
-
-
-def staged(root):
-    """Installs the build below `root` as into /usr; returns the installed /usr."""
-    subprocess.run([os.environ["CMAKE_COMMAND"], "--install", BUILD, "--prefix", "/usr"],
-                   env=dict(os.environ, DESTDIR=root), capture_output=True, check=True)
-    return os.path.join(root, "usr")
 
 
 def wait_until(what, check):
@@ -42,13 +33,13 @@ class Metadata(unittest.TestCase):
             usr = staged(root)
             entry = os.path.join(usr, "share/applications", ID + ".desktop")
             metainfo = os.path.join(usr, "share/metainfo", ID + ".metainfo.xml")
-            for command in ([tool("desktop-file-validate"), entry],
-                            [tool("appstreamcli"), "validate", "--no-net", "--strict", metainfo]):
-                with self.subTest(command[0]):
-                    done = subprocess.run(command, capture_output=True, text=True, check=False)
-                    self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-                    if "desktop-file-validate" in command[0]:  # it warns with status 0
-                        self.assertEqual(done.stdout + done.stderr, "")
+            # desktop-file-validate warns with status 0, so a clean entry is one it says nothing of.
+            done = subprocess.run([tool("desktop-file-validate"), entry], capture_output=True,
+                                  text=True, check=False)
+            self.assertEqual((done.returncode, done.stdout + done.stderr), (0, ""))
+            done = subprocess.run([tool("appstreamcli"), "validate", "--no-net", "--strict",
+                                   metainfo], capture_output=True, text=True, check=False)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
             with open(entry, encoding="utf-8") as f:
                 fields = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
             self.assertEqual((fields["Terminal"], fields["Categories"], fields["Icon"]),
@@ -87,11 +78,10 @@ class Menu(unittest.TestCase):
         resources = os.path.join(self.tmp.name, "resources")
         with open(resources, "w") as f:  # xterm keeps what it shows in the file
             f.write(f"XTerm*logging: true\nXTerm*logFile: {screen_log}\n")
-        env = dict(os.environ, DISPLAY=self.display, XENVIRONMENT=resources,
-                   HOME=self.tmp.name, PATH=os.path.join(usr, "games") + os.pathsep +
-                   os.path.join(usr, "bin") + os.pathsep + os.environ["PATH"],
-                   # The clock is pinned in the game alone, not in the terminal.
-                   LD_PRELOAD=faketime_library(), FAKETIME=PINNED, TZ="UTC",
+        env = dict(pinned(), DISPLAY=self.display, XENVIRONMENT=resources, HOME=self.tmp.name,
+                   PATH=os.path.join(usr, "games") + os.pathsep + os.path.join(usr, "bin")
+                   + os.pathsep + os.environ["PATH"],
+                   # The clock is pinned in the game alone, not in gio or the terminal.
                    FAKETIME_ONLY_CMDS="zgadywanka", DONT_FAKE_MONOTONIC="1")
         subprocess.run([tool("gio"), "launch", os.path.join(usr, "share/applications",
                                                             ID + ".desktop")],

@@ -1,34 +1,28 @@
 """Installing the game, by cmake --install or from its .tar.gz: what a player gets."""
 
-import glob
 import os
-import re
 import subprocess
 import tarfile
 import tempfile
 import unittest
 
-from player import END, needs, package, prompt, run, tool, transcript
+from player import END, icon_sizes, needs, package, prompt, run, staged, tool, transcript
 
 needs("ZGADYWANKA", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "ZGADYWANKA_BINDIR",
       "ZGADYWANKA_ID", "CMAKE_COMMAND", "CPACK_COMMAND", tools=("readelf", "groff"))
-BUILD = os.environ["ZGADYWANKA_BUILD_DIR"]
 VERSION = os.environ["ZGADYWANKA_VERSION"]
 BINDIR = os.environ["ZGADYWANKA_BINDIR"]  # where the program installs, below the prefix
 ID = os.environ["ZGADYWANKA_ID"]
-SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def layout():
     """Every file an install puts below its prefix, sorted: the icon in each
     size drawn in icons/ among them."""
-    sizes = [re.search(r"-(\d+)\.png$", png).group(1)
-             for png in glob.glob(os.path.join(SOURCE, "icons/zgadywanka-*.png"))]
     return sorted([f"{BINDIR}/zgadywanka", "share/doc/zgadywanka/LICENSE",
                    "share/doc/zgadywanka/NEWS", "share/man/man6/zgadywanka.6",
                    f"share/applications/{ID}.desktop", f"share/metainfo/{ID}.metainfo.xml",
                    f"share/icons/hicolor/scalable/apps/{ID}.svg"]
-                  + [f"share/icons/hicolor/{n}x{n}/apps/{ID}.png" for n in sizes])
+                  + [f"share/icons/hicolor/{n}x{n}/apps/{ID}.png" for n in icon_sizes()])
 
 
 def output(*command):
@@ -64,12 +58,10 @@ class Install(Checks):
 
     def test_install_puts_game_page_and_papers_in_place(self):
         with tempfile.TemporaryDirectory() as root:
-            subprocess.run([os.environ["CMAKE_COMMAND"], "--install", BUILD, "--prefix", "/usr",
-                            "--strip"], env=dict(os.environ, DESTDIR=root), capture_output=True,
-                           check=True)
+            usr = staged(root, "--strip")
             self.assertEqual(files_under(root), ["usr/" + path for path in layout()])
-            self.assert_stripped_game_that_plays(os.path.join(root, "usr", BINDIR, "zgadywanka"))
-            self.assert_manual_page(os.path.join(root, "usr/share/man/man6/zgadywanka.6"))
+            self.assert_stripped_game_that_plays(os.path.join(usr, BINDIR, "zgadywanka"))
+            self.assert_manual_page(os.path.join(usr, "share/man/man6/zgadywanka.6"))
 
 
 class Archive(Checks):

@@ -4,7 +4,7 @@ import os
 import re
 import unittest
 
-SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from player import SOURCE
 
 
 def read(name):

@@ -4,11 +4,10 @@ import os
 import subprocess
 import unittest
 
-from player import needs, tool
+from player import SOURCE, needs, tool
 
 needs("ZGADYWANKA_VERSION", tools=("dpkg-parsechangelog",))
 VERSION = os.environ["ZGADYWANKA_VERSION"]
-SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 class DebianSource(unittest.TestCase):

@@ -6,7 +6,7 @@ import tempfile
 import unittest
 import zipfile
 
-from player import GAME, SETUP, needs, package
+from player import GAME, SETUP, icon_sizes, needs, package
 
 needs("ZGADYWANKA", "ZGADYWANKA_BITS", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "CPACK_COMMAND")
 try:
@@ -17,7 +17,6 @@ except ImportError:
 # DLLs every Windows has; anything else (a compiler's runtime) must not be needed.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "user32.dll", "advapi32.dll"}
 VERSION = os.environ["ZGADYWANKA_VERSION"]
-ICON_SIZES = [16, 24, 32, 48, 256]
 # The manifest's Windows versions: 7, 8, 8.1, and 10 and 11.
 SUPPORTED_OS = ["35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
                 "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"]
@@ -65,8 +64,8 @@ class Image(unittest.TestCase):
         [group] = found["RT_GROUP_ICON"].values()
         # GRPICONDIR: 6 bytes, then 14 bytes an icon, its width first (0 for 256).
         widths = [group[6 + 14 * i] or 256 for i in range(int.from_bytes(group[4:6], "little"))]
-        self.assertEqual(widths, ICON_SIZES)
-        self.assertEqual(len(found["RT_ICON"]), len(ICON_SIZES))
+        self.assertEqual(widths, icon_sizes())
+        self.assertEqual(len(found["RT_ICON"]), len(widths))
 
         strings = version_strings(image)
         self.assertEqual({key: strings.get(key) for key in ("ProductVersion", "FileVersion",
