@@ -26,7 +26,10 @@ else()
 endif()
 
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
-set(CPACK_STRIP_FILES ON)
+# MinGW's linker strips the Windows program itself (see CMakeLists.txt).
+if(NOT MINGW)
+  set(CPACK_STRIP_FILES ON)
+endif()
 if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux") # GNU tar, zip, chmod and touch
   set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Repack.cmake)
 endif()

@@ -94,6 +94,8 @@ class Image(unittest.TestCase):
                 self.assertIn(b"MIT License", archive.read(names["LICENSE.txt"]))
                 program = pefile.PE(archive.extract(names["zgadywanka.exe"], tmp))
             self.assertEqual(program.FILE_HEADER.NumberOfSymbols, 0, "not stripped")
+            self.assertEqual(program.FILE_HEADER.TimeDateStamp, 0,
+                             "stripping stamped its time into the program")
             self.assert_explorer_details(program)
 
 
