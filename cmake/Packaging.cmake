@@ -1,6 +1,6 @@
 # Where the game, its manual page and its papers are installed, and the
-# archives made of them: a .zip for Windows, a .tar.gz elsewhere. The Debian
-# package is made by debhelper from debian/.
+# packages made of them: a .zip and an installer (.msi) for Windows, a .tar.gz
+# elsewhere. The Debian package is made by debhelper from debian/.
 include(GNUInstallDirs)
 # Folders an install makes are readable by all whatever the installer's umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
@@ -32,6 +32,9 @@ if(NOT MINGW)
 endif()
 if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux") # GNU tar, zip, chmod and touch
   set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Repack.cmake)
+  if(WIN32)
+    include(cmake/Installer.cmake)
+  endif()
 endif()
 
 include(CPack)

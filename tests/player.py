@@ -236,12 +236,12 @@ def hidden():
     return hidden_number()
 
 
-def package(suffix, into):
-    """Packages the build with CPack into the folder `into`; returns the path of
-    the one package whose name ends in `suffix`."""
+def package(suffix, into, *options):
+    """Packages the build with CPack (given `options`) into the folder `into`;
+    returns the path of the one package whose name ends in `suffix`."""
     done = subprocess.run([os.environ["CPACK_COMMAND"], "-B", into, "--config",
-                           os.path.join(os.environ["ZGADYWANKA_BUILD_DIR"], "CPackConfig.cmake")],
-                          capture_output=True, text=True, check=False)
+                           os.path.join(os.environ["ZGADYWANKA_BUILD_DIR"], "CPackConfig.cmake"),
+                           *options], capture_output=True, text=True, check=False)
     if done.returncode != 0:
         raise AssertionError(f"cpack failed:\n{done.stdout}{done.stderr}")
     made = [name for name in os.listdir(into) if name.endswith(suffix)]

@@ -1,0 +1,29 @@
+# The Windows installer, made after the .zip from the same staged folder by
+# cmake/Msi.cmake with wixl and msibuild (Debian's wixl and msitools), and
+# what it shows: the game's name, summary, version, publisher, icon and home
+# page, each read from where it is set.
+find_program(ZGADYWANKA_WIXL wixl)
+find_program(ZGADYWANKA_MSIBUILD msibuild)
+if(NOT ZGADYWANKA_WIXL OR NOT ZGADYWANKA_MSIBUILD)
+  message(STATUS "No Windows installer: it needs wixl and msibuild (.ci/install installs them)")
+  return()
+endif()
+list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Msi.cmake)
+
+# The code that marks every version of the game as one program, so that a
+# newer one replaces an older one. It must never change.
+set(CPACK_WIX_UPGRADE_GUID 9236857A-75A7-456B-95D1-839CDA56D310)
+set(CPACK_WIX_PRODUCT_ICON ${CMAKE_CURRENT_SOURCE_DIR}/icons/zgadywanka.ico)
+set(CPACK_PACKAGE_VENDOR ${ZGADYWANKA_HOLDER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${ZGADYWANKA_SUMMARY}) # wixl takes ASCII texts only
+set(CPACK_PACKAGE_HOMEPAGE_URL ${ZGADYWANKA_HOMEPAGE})
+set(CPACK_ZGADYWANKA_NAME ${ZGADYWANKA_NAME})
+set(CPACK_ZGADYWANKA_PROGRAM ${PROJECT_NAME}${CMAKE_EXECUTABLE_SUFFIX})
+set(CPACK_ZGADYWANKA_WXS ${CMAKE_CURRENT_SOURCE_DIR}/windows/zgadywanka.wxs)
+set(CPACK_ZGADYWANKA_WIXL ${ZGADYWANKA_WIXL})
+set(CPACK_ZGADYWANKA_MSIBUILD ${ZGADYWANKA_MSIBUILD})
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CPACK_ZGADYWANKA_MSI_ARCH x64)
+else()
+  set(CPACK_ZGADYWANKA_MSI_ARCH x86)
+endif()

@@ -1,0 +1,192 @@
+"""The Windows installer (.msi) under Wine, in a prefix of the module's own, as a
+player meets it: installed for the current user from a folder whose name has
+Polish letters, found in the Start menu and in Apps, played, replaced by a
+higher version, refusing a lower one, and uninstalled without a trace.
+"""
+
+import glob
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+import wine
+from player import EMULATOR, SOURCE, Player, needs, package, tool
+
+needs("ZGADYWANKA_VERSION", "CPACK_COMMAND", "WINEPREFIX", tools=("msiinfo", "lnkinfo"))
+VERSION = os.environ["ZGADYWANKA_VERSION"]
+HIGHER = f"{int(VERSION.split('.')[0]) + 1}.0.0"
+NAME = "Zgadywanka"
+PROGRAM = "zgadywanka.exe"
+USERS = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+# Windows Installer's own cache of installed packages, which it keeps.
+INSTALLER_CACHE = os.path.join("AppData", "Roaming", "Microsoft", "Installer")
+FAILED = 1603 % 256  # ERROR_INSTALL_FAILURE, as an exit status on Linux
+
+
+def windows_path(path):
+    """How Wine's programs name a file of this machine: through drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def wine_run(*command):
+    done = subprocess.run(EMULATOR + list(command), capture_output=True, timeout=600, check=False)
+    return done.returncode, done.stdout.decode("utf-8", "replace")
+
+
+def msiexec(action, msi):
+    """Installs (/i) or removes (/x) the package with no user interface; its status."""
+    return wine_run("msiexec", action, windows_path(msi), "/qn")[0]
+
+
+def msi_properties(msi):
+    """The package's Property table, as msiinfo exports it: three header lines, then rows."""
+    table = subprocess.run([tool("msiinfo"), "export", msi, "Property"], capture_output=True,
+                           text=True, check=True).stdout
+    return dict(line.split("\t", 1) for line in table.splitlines()[3:])
+
+
+def msi_property(msi, name):
+    return msi_properties(msi)[name]
+
+
+def profile():
+    """The Wine user's profile folder (C:\\users\\NAME)."""
+    [found] = [path for path in glob.glob(os.path.join(USERS, "*"))
+               if os.path.basename(path) != "Public"]
+    return found
+
+
+def tree(folder):
+    """Every file and folder below `folder`, by its relative path."""
+    found = set()
+    for parent, folders, files in os.walk(folder):
+        found.update(os.path.relpath(os.path.join(parent, name), folder)
+                     for name in folders + files)
+    return found
+
+
+def apps_entries():
+    """The game's entries in Apps (the Uninstall keys), as {key: {value: data}}."""
+    entries = {}
+    for root in ("HKCU", "HKLM"):
+        _, out = wine_run("reg", "query",
+                          rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall", "/s")
+        key = None
+        for line in out.splitlines():
+            if line.startswith("HKEY_"):
+                key = line.strip()
+                entries[key] = {}
+            elif key and (value := re.match(r"\s+(\S+)\s+REG_\w+\s*(.*)$", line)):
+                entries[key][value.group(1)] = value.group(2)
+    return {key: values for key, values in entries.items() if values.get("DisplayName") == NAME}
+
+
+class Installer(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        # A fresh prefix: nothing that an earlier run installed, or left behind.
+        shutil.rmtree(os.environ["WINEPREFIX"], ignore_errors=True)
+        wine.prepare()
+        cls.tmp = tempfile.TemporaryDirectory()
+        # What a player downloads, in a folder named as Polish players name them.
+        downloads = os.path.join(cls.tmp.name, "Pobrane łamigłówki")
+        os.mkdir(downloads)
+        cls.msi = shutil.copy(package(".msi", os.path.join(cls.tmp.name, "this")), downloads)
+        cls.higher = shutil.copy(package(".msi", os.path.join(cls.tmp.name, "higher"), "-R",
+                                         HIGHER), os.path.join(downloads, "nowsza.msi"))
+        cls.zip = package(".zip", os.path.join(cls.tmp.name, "zip"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def installed(self):
+        return os.path.join(profile(), "AppData", "Local", "Programs", NAME)
+
+    def assert_one_entry(self, version):
+        """One entry in Apps, for this version, with the game's publisher and home page."""
+        entries = list(apps_entries().values())
+        self.assertEqual(len(entries), 1, f"not one entry in Apps: {entries}")
+        [entry] = entries
+        self.assertEqual(entry.get("DisplayVersion"), version)
+        self.assertEqual(entry.get("Publisher"), msi_property(self.msi, "Manufacturer"))
+        self.assertEqual(entry.get("HelpLink"), msi_property(self.msi, "ARPHELPLINK"))
+
+    def assert_files_as_in_the_zip(self):
+        """The installed folder holds what the .zip holds, the program byte for byte."""
+        with zipfile.ZipFile(self.zip) as archive:
+            members = {name.split("/", 1)[1]: name for name in archive.namelist()}
+            self.assertEqual(sorted(os.listdir(self.installed())), sorted(members))
+            with open(os.path.join(self.installed(), PROGRAM), "rb") as program:
+                self.assertEqual(program.read(), archive.read(members[PROGRAM]))
+
+    def assert_shortcut(self):
+        """The Start menu's shortcut starts the installed program, with the game's icon."""
+        link = os.path.join(profile(), "AppData", "Roaming", "Microsoft", "Windows",
+                            "Start Menu", "Programs", f"{NAME}.lnk")
+        self.assertTrue(os.path.isfile(link), "no shortcut in the Start menu")
+        info = subprocess.run([tool("lnkinfo"), link], capture_output=True, text=True,
+                              check=True).stdout
+        target = re.search(r"^\s+Local path\s+: (.*)$", info, re.MULTILINE).group(1)
+        self.assertEqual(target.split("\\")[1:],
+                         ["users", os.path.basename(profile()), "AppData", "Local", "Programs",
+                          NAME, PROGRAM])
+        icon = re.search(r"^\s+Icon location\s+: (.*)$", info, re.MULTILINE).group(1)
+        self.assertTrue(icon.endswith(".ico"), icon)
+        self.assert_same_icon(os.path.join(profile(), *icon.split("\\")[3:]))
+
+    def assert_same_icon(self, path):
+        with open(path, "rb") as shown, open(os.path.join(SOURCE, "icons", "zgadywanka.ico"),
+                                              "rb") as drawn:
+            self.assertEqual(shown.read(), drawn.read(), f"{path} is not the game's icon")
+
+    def assert_plays(self):
+        """The installed program plays a game to a win over pipes."""
+        with Player(EMULATOR + [os.path.join(self.installed(), PROGRAM)], newline=b"\r\n",
+                    timeout=120) as player:
+            player.bisect()
+            rest, err, status = player.finish()
+        self.assertIn(b"Press any key", rest)
+        self.assertEqual((err, status), (b"", 0))
+
+    def test_install_play_upgrade_refuse_downgrade_uninstall(self):
+        # For the current user alone, which needs no administrator.
+        self.assertNotIn("ALLUSERS", msi_properties(self.msi))
+        before = tree(profile())
+
+        self.assertEqual(msiexec("/i", self.msi), 0, "the installer failed")
+        self.assert_files_as_in_the_zip()
+        self.assert_shortcut()
+        self.assert_one_entry(VERSION)
+        # Apps shows the icon that Windows Installer keeps for the product.
+        self.assert_same_icon(os.path.join(profile(), INSTALLER_CACHE,
+                                           msi_property(self.msi, "ProductCode"), "game.ico"))
+        self.assert_plays()
+
+        self.assertEqual(msiexec("/i", self.higher), 0, "the upgrade failed")
+        self.assert_one_entry(HIGHER)
+        self.assert_files_as_in_the_zip()
+        programs = [path for path in tree(profile()) if path.lower().endswith(PROGRAM)]
+        self.assertEqual(len(programs), 1, programs)
+
+        # A lower version is refused and changes nothing.
+        self.assertEqual(msiexec("/i", self.msi), FAILED, "a lower version was not refused")
+        self.assert_one_entry(HIGHER)
+        self.assert_files_as_in_the_zip()
+
+        self.assertEqual(msiexec("/x", self.higher), 0, "the uninstaller failed")
+        self.assertEqual(apps_entries(), {})
+        left = {path for path in tree(profile()) - before
+                if not path.startswith(INSTALLER_CACHE)}
+        self.assertEqual(left, set(), "left behind in the profile")
+        code, out = wine_run("reg", "query", rf"HKCU\Software\{NAME}")
+        self.assertNotEqual(code, 0, f"its registry key is left behind: {out}")
+
+
+if __name__ == "__main__":
+    unittest.main()
