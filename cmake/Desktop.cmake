@@ -8,6 +8,9 @@ foreach(_heading IN LISTS ZGADYWANKA_RELEASE_HEADINGS)
          "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\"/>\n")
 endforeach()
 
+# The developer's id is the game's own without its last part (org.example).
+string(REGEX REPLACE "\\.[^.]+$" "" ZGADYWANKA_DEVELOPER_ID ${ZGADYWANKA_ID})
+
 configure_file(desktop/zgadywanka.desktop.in ${ZGADYWANKA_ID}.desktop @ONLY)
 configure_file(desktop/zgadywanka.metainfo.xml.in ${ZGADYWANKA_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${ZGADYWANKA_ID}.desktop

@@ -2,6 +2,7 @@
 and a game started from the menu entry in a real terminal window."""
 
 import os
+import re
 import subprocess
 import tempfile
 import time
@@ -25,6 +26,24 @@ def wait_until(what, check):
         time.sleep(0.2)
 
 
+def appstream_issues(metainfo):
+    """What `appstreamcli validate --strict` finds in the metadata, one line an issue.
+
+    The metadata is written for AppStream 1.0, whose <developer> element the
+    AppStream of Debian 12 (0.16) does not know yet: there that one note, and
+    nothing else, is let pass."""
+    done = subprocess.run([tool("appstreamcli"), "validate", "--no-net", "--strict", metainfo],
+                          capture_output=True, text=True, check=False)
+    found = [line for line in done.stdout.splitlines() if re.match(r"[EWI]: ", line)]
+    if done.returncode != 0 and not found:
+        return [done.stdout + done.stderr]  # it failed without naming an issue
+    version = subprocess.run([tool("appstreamcli"), "--version"], capture_output=True, text=True,
+                             check=True).stdout
+    if re.search(r"AppStream version: 0\.", version):
+        found = [line for line in found if not line.endswith(": unknown-tag developer")]
+    return found
+
+
 class Metadata(unittest.TestCase):
     """The installed files validate, and the icon is where the entry names it."""
 
@@ -37,9 +56,7 @@ class Metadata(unittest.TestCase):
             done = subprocess.run([tool("desktop-file-validate"), entry], capture_output=True,
                                   text=True, check=False)
             self.assertEqual((done.returncode, done.stdout + done.stderr), (0, ""))
-            done = subprocess.run([tool("appstreamcli"), "validate", "--no-net", "--strict",
-                                   metainfo], capture_output=True, text=True, check=False)
-            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            self.assertEqual(appstream_issues(metainfo), [])
             with open(entry, encoding="utf-8") as f:
                 fields = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
             self.assertEqual((fields["Terminal"], fields["Categories"], fields["Icon"]),
