@@ -1,10 +1,21 @@
 """Starting the cross-built Windows program under Wine, for the modules here."""
 
+import atexit
 import errno
+import os
+import shutil
+import tempfile
 
 from player import COMMAND, EMULATOR, GREETING, SETUP, needs, run, tool
 
 needs("ZGADYWANKA", "WINEPREFIX")
+
+# Wine wants the private runtime folder that a desktop session gives each
+# user, and says so on stderr without it (Wine 10). CI and a text console have
+# none: the modules here get one of their own.
+if not os.environ.get("XDG_RUNTIME_DIR"):
+    os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="zgadywanka-runtime-")
+    atexit.register(shutil.rmtree, os.environ["XDG_RUNTIME_DIR"], ignore_errors=True)
 
 
 def prepare():
