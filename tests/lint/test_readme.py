@@ -1,4 +1,5 @@
-"""The README's commands to build and run all tests are the ones CI runs, word for word."""
+"""The README's commands to build and run all tests are the ones CI runs on
+each release (.ci/legs), word for word."""
 
 import os
 import re
@@ -21,12 +22,16 @@ class Readme(unittest.TestCase):
         blocks = re.findall(r"^```\n(.*?)^```", section.group(1), re.DOTALL | re.MULTILINE)
         commands = [line for block in blocks for line in block.splitlines() if line.strip()]
         self.assertTrue(commands, "the README shows no command to run the tests")
-        ci = read(".ci/run").splitlines()
+        ci = read(".ci/legs").splitlines()
         for command in commands:
             self.assertIn(command, ci)
         # In the README's order.
         at = [ci.index(command) for command in commands]
         self.assertEqual(at, sorted(at))
+
+    def test_home_page_is_the_one_debian_control_gives(self):
+        [home] = re.findall(r"^Homepage: (\S+)$", read("debian/control"), re.MULTILINE)
+        self.assertIn(f"<{home}>", read("README.md"))
 
 
 if __name__ == "__main__":
