@@ -93,8 +93,10 @@ class Menu(unittest.TestCase):
         usr = staged(os.path.join(self.tmp.name, "root"))
         screen_log = os.path.join(self.tmp.name, "screen")
         resources = os.path.join(self.tmp.name, "resources")
-        with open(resources, "w") as f:  # xterm keeps what it shows in the file
-            f.write(f"XTerm*logging: true\nXTerm*logFile: {screen_log}\n")
+        # xterm keeps what it shows in the file, whatever class the desktop's
+        # terminal gives it: Debian 13 starts it as uxterm in a UTF-8 locale.
+        with open(resources, "w") as f:
+            f.write(f"*logging: true\n*logFile: {screen_log}\n")
         env = dict(pinned(), DISPLAY=self.display, XENVIRONMENT=resources, HOME=self.tmp.name,
                    PATH=os.path.join(usr, "games") + os.pathsep + os.path.join(usr, "bin")
                    + os.pathsep + os.environ["PATH"],
