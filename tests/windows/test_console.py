@@ -92,7 +92,8 @@ class Play(unittest.TestCase):
                 console.type(str(guess))
                 console.press("Enter")
                 lines = console.wait_for(lambda line: line in (prompt(attempt + 1), win(attempt)))
-                answer = lines[len(seen) + 2]  # below the prompt and the typed number
+                # Below the prompt and the number typed to it, wherever the console put them.
+                answer = lines[lines.index(prompt(attempt)) + 2]
                 seen.extend([prompt(attempt), str(guess), answer])
                 return answer
 
