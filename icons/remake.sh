@@ -9,6 +9,8 @@ cd "$(dirname "$0")"
 for size in 16 24 32 48 256; do
   rsvg-convert --width "$size" --height "$size" --output "zgadywanka-$size.png" zgadywanka.svg
 done
-# The largest size is kept as PNG inside the .ico, as Windows expects.
-icotool --create --output zgadywanka.ico zgadywanka-16.png zgadywanka-24.png zgadywanka-32.png \
-  zgadywanka-48.png --raw=zgadywanka-256.png
+# Every size is kept as compressed PNG inside the .ico, which Windows reads
+# so from Vista on, rather than as a bitmap: the program carries the icon in
+# a quarter of the room.
+icotool --create --output zgadywanka.ico --raw=zgadywanka-16.png --raw=zgadywanka-24.png \
+  --raw=zgadywanka-32.png --raw=zgadywanka-48.png --raw=zgadywanka-256.png

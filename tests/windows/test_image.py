@@ -17,6 +17,7 @@ except ImportError:
 # DLLs every Windows has; anything else (a compiler's runtime) must not be needed.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "user32.dll", "advapi32.dll"}
 VERSION = os.environ["ZGADYWANKA_VERSION"]
+BUDGET = 64 * 1024  # bytes the shipped program may take, its icon included
 # The manifest's Windows versions: 7, 8, 8.1, and 10 and 11.
 SUPPORTED_OS = ["35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
                 "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"]
@@ -92,7 +93,9 @@ class Image(unittest.TestCase):
                 names = {name.split("/", 1)[1]: name for name in archive.namelist()}
                 self.assertEqual(set(names), {"zgadywanka.exe", "LICENSE.txt", "NEWS.txt"})
                 self.assertIn(b"MIT License", archive.read(names["LICENSE.txt"]))
-                program = pefile.PE(archive.extract(names["zgadywanka.exe"], tmp))
+                path = archive.extract(names["zgadywanka.exe"], tmp)
+                self.assertLessEqual(os.path.getsize(path), BUDGET)
+                program = pefile.PE(path)
             self.assertEqual(program.FILE_HEADER.NumberOfSymbols, 0, "not stripped")
             self.assertEqual(program.FILE_HEADER.TimeDateStamp, 0,
                              "stripping stamped its time into the program")
