@@ -105,6 +105,27 @@ def end(proc):
                 os.remove(os.path.join("/dev/shm", name))
 
 
+def deadline(timeout, failure):
+    """The tests' one deadline loop: yields the seconds left, again and again,
+    until `timeout` seconds have passed, then fails the test with the text
+    `failure()` gives, made then so that it can show what was seen by then."""
+    end_at = time.monotonic() + timeout
+    while (left := end_at - time.monotonic()) > 0:
+        yield left
+    raise AssertionError(f"not within {timeout}s: {failure()}")
+
+
+def poll(check, timeout, failure):
+    """Calls `check()` five times a second until it gives a true value, and
+    returns that; fails as `deadline` does."""
+    for _ in deadline(timeout, failure):
+        found = check()
+        if found:
+            return found
+        time.sleep(0.2)
+    raise AssertionError("unreachable")  # deadline() ends by raising
+
+
 def run(command, data, timeout=60, **options):
     """Runs the game once on `data` (bytes); returns (stdout, stderr, status)."""
     done = subprocess.run(command, input=data, capture_output=True, timeout=timeout, check=False,
@@ -151,16 +172,15 @@ class Player:
 
     def line(self):
         """The next whole line the game writes, without its line end."""
-        deadline = time.monotonic() + self.timeout
-        while b"\n" not in self.pending:
-            left = deadline - time.monotonic()
-            ready, _, _ = select.select([self.proc.stdout], [], [], max(left, 0))
-            if not ready:
-                raise AssertionError(f"no whole line within {self.timeout}s; got {self.pending!r}")
-            chunk = os.read(self.proc.stdout.fileno(), 65536)
-            if not chunk:
-                raise AssertionError(f"output ended inside a line: {self.pending!r}")
-            self.pending += chunk
+        for left in deadline(self.timeout, lambda: f"a whole line; got {self.pending!r}"):
+            if b"\n" in self.pending:
+                break
+            ready, _, _ = select.select([self.proc.stdout], [], [], left)
+            if ready:
+                chunk = os.read(self.proc.stdout.fileno(), 65536)
+                if not chunk:
+                    raise AssertionError(f"output ended inside a line: {self.pending!r}")
+                self.pending += chunk
         raw, self.pending = self.pending.split(b"\n", 1)
         raw += b"\n"
         if not raw.endswith(self.newline) or raw[:-len(self.newline)].endswith(b"\r"):

@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from player import GREETING, PRESS_ENTER, hidden, needs, pinned, prompt, staged, tool, win
+from player import GREETING, PRESS_ENTER, hidden, needs, pinned, poll, prompt, staged, tool, win
 
 needs("ZGADYWANKA", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "ZGADYWANKA_ID", "CMAKE_COMMAND",
       tools=("desktop-file-validate", "appstreamcli", "Xvfb", "xterm", "xdotool", "gio"),
@@ -19,11 +19,7 @@ TIMEOUT = 30
 
 def wait_until(what, check):
     """Waits for `check()` to hold; fails naming `what` when it does not in time."""
-    deadline = time.monotonic() + TIMEOUT
-    while not check():
-        if time.monotonic() > deadline:
-            raise AssertionError(f"not within {TIMEOUT}s: {what}")
-        time.sleep(0.2)
+    poll(check, TIMEOUT, lambda: what)
 
 
 def appstream_issues(metainfo):

@@ -12,7 +12,7 @@ import time
 import unittest
 
 import wine
-from player import COMMAND, HEAD, halving, prompt, tool, win
+from player import COMMAND, HEAD, halving, poll, prompt, tool, win
 
 PAUSE = "Press any key to continue..."  # the console's own pause
 
@@ -46,16 +46,16 @@ class Console:
 
     def wait_for(self, wanted):
         """The screen once it shows a line that `wanted` accepts."""
-        deadline = time.monotonic() + self.timeout
-        while True:
+
+        def shown():
             lines = self.screen()
             if any(wanted(line) for line in lines):
                 return lines
             if self.exit_status() is not None:
                 raise AssertionError(f"the game ended first; screen: {lines!r}")
-            if time.monotonic() > deadline:
-                raise AssertionError(f"not shown within {self.timeout}s; screen: {lines!r}")
-            time.sleep(0.2)
+            return None
+
+        return poll(shown, self.timeout, lambda: f"the line waited for; screen: {self.screen()!r}")
 
     def type(self, text):
         self.tmux("send-keys", "-l", text)
@@ -70,10 +70,8 @@ class Console:
         return int(status) if dead == "1" else None
 
     def wait_for_exit(self):
-        """The game's exit status once it has ended, or None if it runs on too long."""
-        deadline = time.monotonic() + self.timeout
-        while self.exit_status() is None and time.monotonic() < deadline:
-            time.sleep(0.2)
+        """The game's exit status once it has ended."""
+        poll(lambda: self.exit_status() is not None, self.timeout, lambda: "the game's end")
         return self.exit_status()
 
 

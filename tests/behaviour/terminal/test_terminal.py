@@ -6,7 +6,7 @@ import subprocess
 import time
 import unittest
 
-from player import GAME, PRESS_ENTER, end, hidden, needs, pinned, prompt, win
+from player import GAME, PRESS_ENTER, deadline, end, hidden, needs, pinned, prompt, win
 
 needs("ZGADYWANKA", faketime=True)
 
@@ -25,14 +25,15 @@ class Terminal(unittest.TestCase):
         os.close(self.master)
 
     def wait_for(self, text, timeout=20):
-        deadline = time.monotonic() + timeout
-        while text.encode() not in self.screen:
-            ready, _, _ = select.select([self.master], [], [], max(deadline - time.monotonic(), 0))
-            self.assertTrue(ready, f"{text!r} not shown; screen: {self.screen!r}")
-            try:
-                self.screen += os.read(self.master, 65536)
-            except OSError:  # the terminal closed: the game has ended
-                self.fail(f"{text!r} not shown; screen: {self.screen!r}")
+        for left in deadline(timeout, lambda: f"{text!r} shown; screen: {self.screen!r}"):
+            if text.encode() in self.screen:
+                break
+            ready, _, _ = select.select([self.master], [], [], left)
+            if ready:
+                try:
+                    self.screen += os.read(self.master, 65536)
+                except OSError:  # the terminal closed: the game has ended
+                    self.fail(f"{text!r} not shown; screen: {self.screen!r}")
 
     def type(self, keys):
         os.write(self.master, keys.encode())
