@@ -45,13 +45,15 @@ class Checks(unittest.TestCase):
         self.assertEqual(run([game], b""), (transcript([prompt(1), END]), b"", 1))
 
     def assert_manual_page(self, page):
-        """A page groff reads without a warning, naming this version."""
+        """A page groff reads without a warning, its Polish letters through
+        preconv, as man does, naming this version."""
         with open(page, "rb") as f:
             text = f.read()
-        lint = subprocess.run([tool("groff"), "-man", "-ww", "-z"], input=text,
+        lint = subprocess.run([tool("groff"), "-k", "-Tutf8", "-man", "-ww", "-z"], input=text,
                               capture_output=True, check=False)
         self.assertEqual((lint.returncode, lint.stderr), (0, b""))
-        self.assertIn(f'"zgadywanka {VERSION}"'.encode(), text.splitlines()[0])
+        [title] = [line for line in text.splitlines() if line.startswith(b".TH ")]
+        self.assertIn(f'"zgadywanka {VERSION}"'.encode(), title)
 
 
 class Install(Checks):
