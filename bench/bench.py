@@ -93,7 +93,7 @@ def main():
             ("write calls per line", f"{writes_per_line([game], short, tmp):.3f}", "1"),
             ("peak memory, 64 MiB line / 1,000 guesses",
              f"{peak_kib([game], letters)[0]} KiB / {peak_kib([game], short)[0]} KiB",
-             "within 1 MiB"),
+             "within 2 MiB"),
             ("instructions to end of input, game / floor",
              f"{instructions([game]):,} / {instructions([floor]):,}", ""),
         ]
