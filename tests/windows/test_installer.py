@@ -32,6 +32,12 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def windows_parts(path):
+    """The parts of a Windows path; Windows reads a run of separators as one,
+    and Wine 10 writes a shortcut's paths with doubled ones."""
+    return [part for part in path.split("\\") if part]
+
+
 def wine_run(*command):
     done = subprocess.run(EMULATOR + list(command), capture_output=True, timeout=600, check=False)
     return done.returncode, done.stdout.decode("utf-8", "replace")
@@ -132,13 +138,12 @@ class Installer(unittest.TestCase):
         self.assertTrue(os.path.isfile(link), "no shortcut in the Start menu")
         info = subprocess.run([tool("lnkinfo"), link], capture_output=True, text=True,
                               check=True).stdout
-        target = re.search(r"^\s+Local path\s+: (.*)$", info, re.MULTILINE).group(1)
-        self.assertEqual(target.split("\\")[1:],
-                         ["users", os.path.basename(profile()), "AppData", "Local", "Programs",
-                          NAME, PROGRAM])
-        icon = re.search(r"^\s+Icon location\s+: (.*)$", info, re.MULTILINE).group(1)
-        self.assertTrue(icon.endswith(".ico"), icon)
-        self.assert_same_icon(os.path.join(profile(), *icon.split("\\")[3:]))
+        target = windows_parts(re.search(r"^\s+Local path\s+: (.*)$", info, re.M).group(1))
+        self.assertEqual(target, ["C:", "users", os.path.basename(profile()), "AppData", "Local",
+                                  "Programs", NAME, PROGRAM])
+        icon = windows_parts(re.search(r"^\s+Icon location\s+: (.*)$", info, re.M).group(1))
+        self.assertTrue(icon[-1].endswith(".ico"), icon)
+        self.assert_same_icon(os.path.join(profile(), *icon[3:]))
 
     def assert_same_icon(self, path):
         with open(path, "rb") as shown, open(os.path.join(SOURCE, "icons", "zgadywanka.ico"),
