@@ -1,11 +1,16 @@
 # The game in a desktop's menu and software centre: a menu entry that starts
 # it in a terminal, its icon in the hicolor theme, and AppStream metadata
-# whose releases are the entries of NEWS.
+# whose releases are the entries of NEWS. An unreleased entry is a development
+# release, of this version and dated by this build.
 set(ZGADYWANKA_RELEASES "")
 foreach(_heading IN LISTS ZGADYWANKA_RELEASE_HEADINGS)
-  string(REGEX MATCH "^zgadywanka ([0-9.]+) \\(([0-9-]+) " _ "${_heading}")
-  string(APPEND ZGADYWANKA_RELEASES
-         "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\"/>\n")
+  if(_heading MATCHES "^zgadywanka ([0-9.]+) \\(([0-9-]+) ")
+    string(APPEND ZGADYWANKA_RELEASES
+           "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\"/>\n")
+  else()
+    string(APPEND ZGADYWANKA_RELEASES "    <release version=\"${ZGADYWANKA_VERSION}\" "
+           "date=\"${ZGADYWANKA_DATE}\" type=\"development\"/>\n")
+  endif()
 endforeach()
 
 # The developer's id is the game's own without its last part (org.example).

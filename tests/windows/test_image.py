@@ -77,7 +77,10 @@ class Image(unittest.TestCase):
             self.assertTrue(strings.get(key), f"no {key}")
         fixed = image.VS_FIXEDFILEINFO[0]
         self.assertEqual(f"{fixed.FileVersionMS >> 16}.{fixed.FileVersionMS & 0xffff}."
-                         f"{fixed.FileVersionLS >> 16}", VERSION)
+                         f"{fixed.FileVersionLS >> 16}", VERSION.split("~")[0])
+        # A development build (X.Y.Z~dev) says so to Windows: VS_FF_PRERELEASE.
+        self.assertEqual(bool(fixed.FileFlags & fixed.FileFlagsMask & 0x2), "~" in VERSION,
+                         "the pre-release flag does not match the version")
 
         manifest = found["RT_MANIFEST"][1].decode()
         self.assertIn('level="asInvoker"', manifest)

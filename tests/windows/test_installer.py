@@ -17,7 +17,8 @@ import wine
 from player import EMULATOR, SOURCE, Player, needs, package, tool
 
 needs("ZGADYWANKA_VERSION", "CPACK_COMMAND", "WINEPREFIX", tools=("msiinfo", "lnkinfo"))
-VERSION = os.environ["ZGADYWANKA_VERSION"]
+# Windows Installer takes numbers only: a development build installs as the version it leads to.
+VERSION = os.environ["ZGADYWANKA_VERSION"].split("~")[0]
 HIGHER = f"{int(VERSION.split('.')[0]) + 1}.0.0"
 NAME = "Zgadywanka"
 PROGRAM = "zgadywanka.exe"
