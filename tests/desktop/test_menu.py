@@ -1,5 +1,13 @@
 """The game as a desktop finds it: its menu entry, icon and AppStream metadata,
-and a game started from the menu entry in a real terminal window."""
+and a game started from the menu entry in a real terminal window.
+
+The installed menu entry passes desktop-file-validate and the metadata
+`appstreamcli validate --strict`, naming this version. Then, installed into a
+staging folder, the game is started from its menu entry by `gio launch` under
+Xvfb, which opens it in xterm: it greets, a typed game wins, the window stays
+open asking for Enter, and Enter closes it. ZGADYWANKA_SCREENSHOT=FILE keeps
+the screen after the win in FILE, in xwd's format (`convert xwd:FILE shot.png`
+makes a PNG). Added with ZGADYWANKA_DESKTOP_TESTS."""
 
 import os
 import re

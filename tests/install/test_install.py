@@ -1,4 +1,8 @@
-"""Installing the game, by cmake --install or from its .tar.gz: what a player gets."""
+"""Installing the game, by cmake --install or from its .tar.gz: what a player gets.
+
+The layout (the icon in every size drawn in icons/), a stripped program that
+plays, and a manual page that groff reads without a warning and that names
+this version."""
 
 import os
 import subprocess

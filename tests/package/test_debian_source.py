@@ -30,8 +30,9 @@ def news():
 
 def changelog(field):
     """A field of debian/changelog's newest entry."""
-    return subprocess.run([tool("dpkg-parsechangelog"), "-l", os.path.join(SOURCE, "debian/changelog"),
-                           "-S", field], capture_output=True, text=True, check=True).stdout.strip()
+    return subprocess.run([tool("dpkg-parsechangelog"), "-S", field, "-l",
+                           os.path.join(SOURCE, "debian/changelog")],
+                          capture_output=True, text=True, check=True).stdout.strip()
 
 
 class DebianSource(unittest.TestCase):
@@ -42,7 +43,8 @@ class DebianSource(unittest.TestCase):
 
     def test_changelog_names_the_version_of_news(self):
         version, released = news()
-        self.assertEqual(changelog("Version"), version, "debian/changelog and NEWS name other versions")
+        self.assertEqual(changelog("Version"), version,
+                         "debian/changelog and NEWS name other versions")
         self.assertEqual(changelog("Distribution") != "UNRELEASED", released,
                          "debian/changelog and NEWS disagree on whether this is a release")
 

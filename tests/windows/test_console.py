@@ -1,7 +1,9 @@
 """The cross-built Windows program played in a real Windows console, as a player would.
 
 In a pseudo-terminal Wine gives the program a Windows console; tmux holds that
-terminal, takes the keys and shows the screen as a player sees it.
+terminal, takes the keys and shows the screen as a player sees it. A game is
+typed to a win, every line on the screen is checked in order, then one key
+with no Enter ends the pause with status 0.
 """
 
 import os

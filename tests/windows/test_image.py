@@ -1,4 +1,11 @@
-"""The cross-built Windows program as shipped: its image and its package."""
+"""The cross-built Windows program as shipped: its image and its package.
+
+Read with pefile: a console program for its processor that imports only
+system DLLs, carries no link time and fits the size budget, with the icon in
+all its sizes, a version resource naming this version (with the pre-release
+flag on a development build), and the manifest (asInvoker, Windows 7 to 11).
+The .zip holds the stripped program, with the same resources, the licence and
+NEWS."""
 
 import os
 import sys

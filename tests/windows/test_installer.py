@@ -2,6 +2,12 @@
 player meets it: installed for the current user from a folder whose name has
 Polish letters, found in the Start menu and in Apps, played, replaced by a
 higher version, refusing a lower one, and uninstalled without a trace.
+
+In detail: no ALLUSERS; the installed files are the .zip's; the Start-menu
+shortcut, read by lnkinfo, starts the installed program with the game's icon;
+one entry in Apps with the version, publisher, home page and icon; a higher
+version (`cpack -R`) leaves one entry and one program; uninstalling leaves no
+file, folder or registry key of the game's.
 """
 
 import glob

@@ -1,4 +1,7 @@
-"""The cross-built Windows program played under the emulator (Wine)."""
+"""The cross-built Windows program played under the emulator (Wine).
+
+The same player as on Linux, over pipes, with CR LF line ends; end of input;
+bad text; the console's pause after the win."""
 
 import unittest
 

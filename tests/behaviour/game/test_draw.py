@@ -1,4 +1,6 @@
-"""The draw of the hidden number, checked against the C library's own generator."""
+"""The draw of the hidden number, checked against the C library's own generator:
+it equals srand(time), rand() % 150 + 1, over two hundred pinned seconds and
+the seconds that draw 1 and 150. Guards an off-by-one range or another seed."""
 
 import calendar
 import ctypes

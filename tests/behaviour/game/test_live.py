@@ -1,4 +1,5 @@
-"""The game played over live pipes: every line can be read before the next input is sent."""
+"""The game played over live pipes: every line can be read before the next input is sent.
+Guards a missing flush, which leaves a player waiting for a prompt."""
 
 import unittest
 

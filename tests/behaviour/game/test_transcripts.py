@@ -1,4 +1,8 @@
-"""Whole runs of the game on piped input: every byte it writes and its exit status."""
+"""Whole runs of the game on piped input: every byte it writes and its exit status.
+
+A table of cases, each an input, every line written and the exit status,
+compared byte for byte; bad text; ignored arguments. Guards a changed text, a
+lost or extra line, a wrong verdict or status."""
 
 import unittest
 

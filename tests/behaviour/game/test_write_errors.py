@@ -1,4 +1,8 @@
-"""Output that cannot be written: the game stops at once and says so."""
+"""Output that cannot be written: the game stops at once and says so.
+
+A full disk, a closed output, a broken pipe: status 2 and one line on standard
+error, never a game reported as won; with SIGPIPE at its default the game dies
+by it."""
 
 import os
 import signal

@@ -1,4 +1,9 @@
-"""Randomized hostile input, with fixed seeds: the game must stay sane whatever it is fed."""
+"""Randomized hostile input, with fixed seeds: the game must stay sane whatever it is fed.
+
+400 inputs made from numbers, bad text, signs, digit runs, NUL bytes, CR, tabs
+and blank lines, cut anywhere; all run every time, and each transcript is
+checked for what a player would see. Guards a hang, a crash, a prompt out of
+order."""
 
 import random
 import unittest

@@ -1,4 +1,10 @@
-"""Memory and length: huge lines keep memory flat, long games end."""
+"""Memory and length: huge lines keep memory flat, long games end.
+
+64 MiB lines keep memory within 2 MiB; 200,000 wrong guesses are each
+answered and counted, and the game then ends at the end of input. Guards
+memory that grows with input, and a long game that stalls or loses count. The
+attempt counter stops at INT_MAX rather than overflow; reaching it takes about
+1.8 hours of piped guesses, so that guard is left untested."""
 
 import tempfile
 import unittest

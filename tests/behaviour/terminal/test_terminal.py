@@ -1,4 +1,7 @@
-"""The game on a pseudo-terminal: after a win it waits for Enter."""
+"""The game on a pseudo-terminal: after a win it waits for Enter.
+
+Neither the rest of the winning line nor Enter typed ahead may end the wait;
+end of input does."""
 
 import os
 import select
