@@ -15,6 +15,8 @@
 // whose signal is ignored) ends the game at once with status 2, so a game
 // nobody saw is never reported as won.
 // Memory stays flat whatever the length of a line.
+// Built as WebAssembly for the browser (__wasi__), it plays the same game;
+// only the closing wait is left out, as a page has no console to close.
 
 #include <cctype>
 #include <climits>
@@ -22,7 +24,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__wasi__)
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -104,8 +106,11 @@ static bool read_guess()
 // Keeps a won game on the screen until the player has read it.
 static void pause_before_exit()
 {
-#ifdef _WIN32
+#if defined(_WIN32)
     std::system("pause"); // NOLINT(cert-env33-c): the console's own pause is wanted
+#elif defined(__wasi__)
+    // In a browser there is no console window to close: the page keeps the
+    // finished game in view and offers a new one itself.
 #else
     // Without a terminal nobody is there to press a key, and a shell has no
     // "pause" command, so there is nothing to wait for.

@@ -1,6 +1,7 @@
 # Where the game, its manual page and its papers are installed, and the
-# packages made of them: a .zip and an installer (.msi) for Windows, a .tar.gz
-# elsewhere. The Debian package is made by debhelper from debian/.
+# packages made of them: a .zip and an installer (.msi) for Windows, the home
+# page as a .zip for WebAssembly (cmake/Web.cmake), a .tar.gz elsewhere. The
+# Debian package is made by debhelper from debian/.
 include(GNUInstallDirs)
 # Folders an install makes are readable by all whatever the installer's umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
@@ -11,7 +12,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 string(TIMESTAMP ZGADYWANKA_DATE "%Y-%m-%d" UTC)
 configure_file(zgadywanka.6.in zgadywanka.6 @ONLY)
 
-if(WIN32)
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${ZGADYWANKA_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "wasm32")
+  include(cmake/Web.cmake)
+elseif(WIN32)
   # A Windows player unpacks one folder: the program, its licence and its news.
   install(TARGETS zgadywanka RUNTIME DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
@@ -25,7 +29,6 @@ else()
   set(CPACK_GENERATOR TGZ)
 endif()
 
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${ZGADYWANKA_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 # MinGW's linker strips the Windows program itself (see CMakeLists.txt).
 if(NOT MINGW)
   set(CPACK_STRIP_FILES ON)

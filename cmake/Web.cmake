@@ -1,0 +1,59 @@
+# The home page, with the game playable on it: main.cpp compiled to
+# WebAssembly (cmake/toolchains/wasm32-wasi.cmake), made able to wait for the
+# player by binaryen's Asyncify, and the page around it, in site/. It is
+# installed and packaged as one folder, the .zip that a static host serves as
+# it is. ZGADYWANKA_DOWNLOADS names a release's folder, whose files the page
+# then lists with their sizes.
+find_program(ZGADYWANKA_WASM_OPT wasm-opt REQUIRED) # Debian's binaryen
+find_package(Python3 3.8 REQUIRED COMPONENTS Interpreter)
+set(ZGADYWANKA_DOWNLOADS "" CACHE PATH "A release's folder, whose files the home page lists")
+
+# The linked module keeps none of the debug information of Debian's libc.a.
+set_target_properties(zgadywanka PROPERTIES SUFFIX .wasm)
+target_link_options(zgadywanka PRIVATE -Wl,--strip-all)
+
+set(_site ${CMAKE_CURRENT_BINARY_DIR}/site)
+file(MAKE_DIRECTORY ${_site})
+set(_web ${CMAKE_CURRENT_SOURCE_DIR}/web)
+set(_screenshot ${CMAKE_CURRENT_SOURCE_DIR}/desktop/screenshot.png)
+# Only fd_read suspends the game; Asyncify instruments what leads to it.
+add_custom_command(OUTPUT ${_site}/zgadywanka.wasm
+                   COMMAND ${ZGADYWANKA_WASM_OPT} $<TARGET_FILE:zgadywanka> -Oz --asyncify
+                           --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
+                           --strip-debug --strip-producers -o ${_site}/zgadywanka.wasm
+                   DEPENDS zgadywanka VERBATIM)
+
+set(_downloads)
+if(ZGADYWANKA_DOWNLOADS)
+  set(_downloads --downloads ${ZGADYWANKA_DOWNLOADS})
+endif()
+string(REGEX REPLACE "^Copyright \\(c\\)" "Copyright ©" _copyright "${ZGADYWANKA_COPYRIGHT}")
+add_custom_command(OUTPUT ${_site}/index.html
+                   COMMAND ${Python3_EXECUTABLE} ${_web}/page.py ${_web}/index.html.in
+                           ${_site}/index.html --news ${CMAKE_CURRENT_SOURCE_DIR}/NEWS
+                           --screenshot ${_screenshot} ${_downloads}
+                           --fact name=${ZGADYWANKA_NAME} --fact version=${ZGADYWANKA_VERSION}
+                           --fact summary=${ZGADYWANKA_SUMMARY}
+                           --fact summary_pl=${ZGADYWANKA_SUMMARY_PL}
+                           --fact copyright=${_copyright}
+                   DEPENDS ${_web}/page.py ${_web}/index.html.in NEWS ${_screenshot} VERBATIM)
+
+# The page's other files, copied as they are.
+set(_copies web/zgadywanka.js web/zgadywanka.css icons/zgadywanka.svg desktop/screenshot.png
+            LICENSE:LICENSE.txt NEWS:NEWS.txt)
+set(_files ${_site}/index.html ${_site}/zgadywanka.wasm)
+foreach(_copy IN LISTS _copies)
+  string(REPLACE ":" ";" _copy ${_copy})
+  list(GET _copy 0 _from)
+  list(GET _copy -1 _to)
+  get_filename_component(_to ${_to} NAME)
+  add_custom_command(OUTPUT ${_site}/${_to}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/${_from} ${_site}/${_to}
+                     DEPENDS ${_from} VERBATIM)
+  list(APPEND _files ${_site}/${_to})
+endforeach()
+add_custom_target(site ALL DEPENDS ${_files})
+
+install(FILES ${_files} DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${ZGADYWANKA_VERSION}-web)

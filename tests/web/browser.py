@@ -1,0 +1,178 @@
+"""The browsers the home page is played in, behind one small interface, and a
+static server for the page on 127.0.0.1.
+
+Chromium is driven through Debian's chromium-driver with python3-selenium.
+Debian ships no driver for Firefox, so it is driven through its own remote
+protocol, Marionette: JSON messages over a local TCP socket. Each browser
+runs headless with a new, empty profile, and its background requests to the
+network are turned off, as this machine has none.
+"""
+
+import contextlib
+import functools
+import http.server
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
+
+from player import poll, tool
+
+ENTER = "\ue007"  # the WebDriver key code of Enter
+
+
+@contextlib.contextmanager
+def serve(folder):
+    """Serves `folder` over HTTP on 127.0.0.1, as any static host would; yields its address."""
+    handler = functools.partial(Quiet, directory=folder)
+    with http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server:
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            yield f"http://127.0.0.1:{server.server_address[1]}/"
+        finally:
+            server.shutdown()
+
+
+def read(path):
+    """The text of a file, or "" while there is none."""
+    try:
+        with open(path) as f:
+            return f.read().strip()
+    except FileNotFoundError:
+        return ""
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *_):
+        pass
+
+
+class Chromium:
+    """Debian's chromium through chromium-driver."""
+
+    name = "chromium"
+
+    def __init__(self):
+        from selenium import webdriver  # only here: a Firefox-only run needs no Selenium
+        from selenium.webdriver.chrome.service import Service
+        self.profile = tempfile.mkdtemp()
+        options = webdriver.ChromeOptions()
+        options.binary_location = tool("chromium")
+        for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--disable-quic", f"--user-data-dir={self.profile}"):
+            options.add_argument(flag)
+        self.driver = webdriver.Chrome(service=Service(tool("chromedriver")), options=options)
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def script(self, body, *args):
+        """Runs `body` as a function in the page with `args`; returns what it returns."""
+        return self.driver.execute_script(body, *args)
+
+    def type(self, selector, text):
+        """Types `text` into the element `selector` names, key by key."""
+        from selenium.webdriver.common.by import By
+        self.driver.find_element(By.CSS_SELECTOR, selector).send_keys(text)
+
+    def phone(self, width, height):
+        """From now on the page is shown as on a phone's screen of that size."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Firefox:
+    """Debian's firefox-esr through Marionette."""
+
+    name = "firefox"
+    ELEMENT = "element-6066-11e4-a52e-4f735466cecf"  # how WebDriver names an element
+    PREFERENCES = {
+        "marionette.port": 0,  # a free port, written to MarionetteActivePort in the profile
+        "app.update.disabledForTesting": True,
+        "browser.shell.checkDefaultBrowser": False,
+        "browser.startup.homepage_override.mstone": "ignore",
+        "datareporting.policy.dataSubmissionEnabled": False,
+        "toolkit.telemetry.reportingpolicy.firstRun": False,
+        "network.captive-portal-service.enabled": False,
+        "network.connectivity-service.enabled": False,
+        "browser.safebrowsing.update.enabled": False,
+        "extensions.update.enabled": False,
+        "remote.prefs.recommended": True,
+    }
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp()
+        with open(os.path.join(self.profile, "user.js"), "w") as f:
+            for name, value in self.PREFERENCES.items():
+                f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+        self.proc = subprocess.Popen(
+            [tool("firefox-esr"), "--headless", "--marionette", "--no-remote", "--profile",
+             self.profile, "about:blank"],
+            env=dict(os.environ, HOME=self.profile, MOZ_CRASHREPORTER_DISABLE="1"),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port_file = os.path.join(self.profile, "MarionetteActivePort")
+        port = poll(lambda: read(port_file), 60, lambda: "Firefox to open its Marionette port")
+        self.sock = socket.create_connection(("127.0.0.1", int(port)), timeout=60)
+        self.buffer = b""
+        self.last_id = 0
+        self.receive()  # the greeting
+        self.command("WebDriver:NewSession", {"strictFileInteractability": True})
+
+    def receive(self):
+        """One message: its length in digits, a colon, then that many bytes of JSON."""
+        while b":" not in self.buffer:
+            self.buffer += self.recv()
+        length, self.buffer = self.buffer.split(b":", 1)
+        while len(self.buffer) < int(length):
+            self.buffer += self.recv()
+        message, self.buffer = self.buffer[:int(length)], self.buffer[int(length):]
+        return json.loads(message)
+
+    def recv(self):
+        chunk = self.sock.recv(65536)
+        if not chunk:
+            raise AssertionError("Firefox closed its Marionette connection")
+        return chunk
+
+    def command(self, name, parameters):
+        self.last_id += 1
+        data = json.dumps([0, self.last_id, name, parameters]).encode()
+        self.sock.sendall(str(len(data)).encode() + b":" + data)
+        kind, answer_id, error, result = self.receive()
+        assert (kind, answer_id) == (1, self.last_id), f"unexpected answer to {name}"
+        if error:
+            raise AssertionError(f"{name}: {error.get('error')}: {error.get('message')}")
+        return result
+
+    def open(self, url):
+        self.command("WebDriver:Navigate", {"url": url})
+
+    def script(self, body, *args):
+        return self.command("WebDriver:ExecuteScript", {"script": body, "args": list(args)})["value"]
+
+    def type(self, selector, text):
+        found = self.command("WebDriver:FindElement", {"using": "css selector", "value": selector})
+        self.command("WebDriver:ElementSendKeys", {"id": found["value"][self.ELEMENT], "text": text})
+
+    def close(self):
+        with contextlib.suppress(AssertionError, OSError):
+            self.command("Marionette:Quit", {"flags": ["eForceQuit"]})
+        self.sock.close()
+        try:
+            self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+BROWSERS = (Chromium, Firefox)

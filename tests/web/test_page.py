@@ -1,0 +1,231 @@
+"""The home page played in Chromium and in Firefox, with the keyboard alone,
+as a player meets it: served over HTTP from the built site.
+
+On load the guess field has the focus and the game's first prompt is shown.
+A game is won by halving; then *Zagraj jeszcze raz* has the focus, and
+Enter on it starts a fresh game. With the page's clock pinned, a game of
+bad text, a blank line, several numbers on one line and a number beyond 32
+bits shows exactly the lines the same module writes for that input under
+Node's WASI, the empty line after the greeting among them, and echoes each
+line of the player's set apart. A 1 MiB paste is played while the page goes
+on answering, with the module's memory flat and the transcript bounded.
+Nothing the page asks for leaves its origin: its security policy refuses it.
+"""
+
+import calendar
+import os
+import subprocess
+import time
+import unittest
+
+from browser import BROWSERS, ENTER, serve
+from player import HEAD, PINNED, halving, needs, poll, prompt, tool, win
+
+needs("ZGADYWANKA", "ZGADYWANKA_SITE", tools=("node", "chromium", "chromedriver", "firefox-esr"))
+SITE = os.environ["ZGADYWANKA_SITE"]
+MODULE = os.path.join(SITE, "zgadywanka.wasm")
+SECONDS = calendar.timegm(time.strptime(PINNED, "%Y-%m-%d %H:%M:%S"))
+TIMEOUT = 20
+
+# The transcript's lines as [class, text], in order.
+LINES = "return [...document.querySelectorAll('#transcript > div')]" \
+        ".map((line) => [line.className, line.textContent]);"
+# The transcript's last line is marked, and SINCE gives whether the game is
+# busy and the lines after the mark (all of them once it has been dropped).
+MARK = """
+const transcript = document.getElementById('transcript');
+for (const line of transcript.querySelectorAll('[data-seen]')) delete line.dataset.seen;
+if (transcript.lastElementChild) transcript.lastElementChild.dataset.seen = 'yes';
+"""
+SINCE = """
+const transcript = document.getElementById('transcript');
+const lines = [...transcript.children];
+return [transcript.getAttribute('aria-busy'),
+        lines.slice(lines.findIndex((line) => line.dataset.seen) + 1)
+             .map((line) => [line.className, line.textContent])];
+"""
+# From now on the page's clock says SECONDS, and the next game's memory is kept
+# in window.memory for the test to read. (Firefox runs a test's script in a
+# scope of its own, where only what is reached through window is the page's.)
+PIN = """
+const now = arguments[0] * 1000;
+window.Date.now = () => now;
+const instantiate = window.WebAssembly.instantiate;
+window.WebAssembly.instantiate = async (...args) => {
+  const instance = await instantiate(...args);
+  window.memory = instance.exports.memory;
+  return instance;
+};
+"""
+
+
+def program(lines):
+    """What the module writes under Node's WASI, at the pinned second, for `lines` typed."""
+    done = subprocess.run([tool("node"), "--no-warnings", os.path.join(os.getcwd(), "wasi.mjs"),
+                           MODULE, str(SECONDS)], input="".join(f"{line}\n" for line in lines),
+                          capture_output=True, text=True, timeout=60, check=False)
+    return done.stdout.splitlines()
+
+
+class Page:
+    """The tests, for each browser in turn (below)."""
+
+    BROWSER = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve(SITE)
+        cls.url = cls.server.__enter__()
+        cls.addClassCleanup(cls.server.__exit__, None, None, None)
+        cls.browser = cls.BROWSER()
+        cls.addClassCleanup(cls.browser.close)
+
+    def setUp(self):
+        self.browser.open(self.url)
+        self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the greeting and first prompt")
+
+    def lines(self):
+        return self.browser.script(LINES)
+
+    def game(self):
+        return [text for kind, text in self.lines() if kind == "game"]
+
+    def player(self):
+        return [text for kind, text in self.lines() if kind == "you"]
+
+    def focused(self):
+        return self.browser.script("return document.activeElement.id;")
+
+    def wait_for(self, check, what):
+        return poll(check, TIMEOUT, lambda: f"{what}; the page shows {self.lines()!r}")
+
+    def send(self, text):
+        """Types a line into the field with the focus, then Enter; returns the
+        game's lines that answer it, once the game waits again or has ended."""
+        self.assertEqual(self.focused(), "guess")
+        self.browser.script(MARK)
+        self.browser.type("#guess", text + ENTER)
+
+        def answered():
+            busy, new = self.browser.script(SINCE)
+            return busy == "false" and any(kind == "you" for kind, _ in new) and new
+
+        new = self.wait_for(answered, f"the game to take {text!r} and wait again")
+        return [line for kind, line in new if kind == "game"]
+
+    def bisect(self):
+        """Wins the game in progress by halving; returns the guesses typed."""
+        typed = []
+        before = sum(line.startswith("Sprobuj") for line in self.game()) - 1  # attempts so far
+
+        def ask(attempt, guess):
+            typed.append(str(guess))
+            answer = self.send(str(guess))
+            if answer == [win(before + attempt)]:
+                return win(attempt)
+            self.assertEqual(answer[1:], [prompt(before + attempt + 1)])
+            return answer[0]
+
+        halving(ask)
+        return typed
+
+    def again_pinned(self):
+        """Wins the game in progress, pins the page's clock, and starts the next game."""
+        self.bisect()
+        self.browser.script(PIN, SECONDS)
+        self.browser.type("#again", ENTER)
+        self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "a new game")
+
+    def test_won_by_halving_then_played_again(self):
+        self.assertEqual(self.focused(), "guess")
+        typed = self.bisect()
+        self.assertEqual(self.player(), typed)
+        self.assertEqual(self.game()[-1], win(len(typed)))
+        self.assertEqual(self.focused(), "again")
+        self.assertTrue(self.browser.script("return document.getElementById('guess').disabled;"))
+        self.browser.type("#again", ENTER)
+        self.wait_for(lambda: self.lines() == [["game", line] for line in HEAD + [prompt(1)]],
+                      "a fresh game after Enter on 'Zagraj jeszcze raz'")
+        self.assertEqual(self.focused(), "guess")
+
+    def test_lines_are_the_programs(self):
+        self.again_pinned()
+        typed = ["abc", "", "5 9", "99999999999", "-7", "+0150", "  12x"]
+        for line in typed:
+            self.send(line)
+        typed += self.bisect()
+        self.assertEqual(self.game(), program(typed))
+        self.assertEqual(self.player(), typed)
+
+    def paste(self, text):
+        """Pastes `text` into the field and sends it; returns how long that took."""
+        started = time.monotonic()
+        self.browser.script("const field = document.getElementById('guess');"
+                            "field.value = arguments[0];"
+                            "document.getElementById('guess-form').requestSubmit();", text)
+        return time.monotonic() - started
+
+    def test_a_long_paste(self):
+        self.again_pinned()
+        size = self.browser.script("return window.memory.buffer.byteLength;")
+        # 1 MiB of text is refused at once, and echoed cut short.
+        self.paste("x" * (1 << 20))
+        self.wait_for(lambda: self.game()[-1].startswith("To nie jest"), "the text refused")
+        self.assertLess(sum(len(text) for _, text in self.lines()), 1024)
+        # 1 MiB of guesses is played through while the page goes on answering.
+        replies = [self.paste("1 " * (1 << 19))]
+        started = time.monotonic()
+        while self.game()[-1] != prompt(1 + (1 << 19)):
+            before = time.monotonic()
+            self.browser.script("return 1;")
+            replies.append(time.monotonic() - before)
+            self.assertLess(time.monotonic() - started, 120, "the paste was not played through")
+            time.sleep(0.2)
+        self.assertLess(max(replies), 1.0, f"the page froze: {replies}")
+        lines = self.lines()
+        self.assertLessEqual(len(lines), 1000)
+        self.assertLess(sum(len(text) for _, text in lines), 64 * 1024)
+        self.assertEqual(self.browser.script("return window.memory.buffer.byteLength;"), size)
+        self.assertEqual(self.send("150"), ["za duzo...", prompt(2 + (1 << 19))])
+
+    def test_nothing_leaves_the_origin(self):
+        self.bisect()
+        loaded = self.browser.script(
+            "return performance.getEntriesByType('resource').map((entry) => entry.name);")
+        self.assertIn(self.url + "zgadywanka.wasm", loaded)
+        for name in loaded:
+            self.assertTrue(name.startswith(self.url), name)
+        # The page's own policy refuses a request elsewhere and a script of its own text.
+        refused = self.browser.script("""
+          return (async () => {
+            const refused = [];
+            document.addEventListener("securitypolicyviolation",
+                                      (event) => refused.push(event.effectiveDirective));
+            const script = document.createElement("script");
+            script.textContent = "window.ran = true;";
+            document.body.append(script);
+            await fetch("http://127.0.0.2:9/").catch(() => null);
+            await new Promise((resolve) => setTimeout(resolve, 100));
+            return [refused.sort(), window.ran === true];
+          })();
+        """)
+        self.assertEqual(refused, [["connect-src", "script-src-elem"], False])
+
+
+class InChromium(Page, unittest.TestCase):
+    BROWSER = BROWSERS[0]
+
+    def test_fits_a_phone(self):
+        """On a phone 360 pixels wide, the page is laid out at that width and
+        needs no sideways scrolling. (Firefox has no such emulation.)"""
+        self.browser.phone(360, 740)
+        self.assertEqual(self.browser.script(
+            "return [innerWidth, document.documentElement.scrollWidth];"), [360, 360])
+
+
+class InFirefox(Page, unittest.TestCase):
+    BROWSER = BROWSERS[1]
+
+
+if __name__ == "__main__":
+    unittest.main()

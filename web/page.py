@@ -1,0 +1,150 @@
+"""Makes the home page, index.html, from web/index.html.in.
+
+Usage: page.py TEMPLATE OUT --news NEWS --screenshot PNG [--downloads DIR]
+       [--fact NAME=VALUE]...
+
+Each @NAME@ of the template is replaced by a fact given with --fact (the
+build gives the game's name, summaries, version and copyright line, each
+from where it is set), by the size of the screenshot, by NEWS written as
+HTML, or by the list of downloads. With --downloads, that list is every file
+of a release in DIR, with its size; a file there that the page has no words
+for stops the build, so that no download goes unlisted. Without it, the page
+says that its downloads come with a release. Standard library only.
+"""
+
+import argparse
+import html
+import os
+import re
+import struct
+import sys
+
+# What each file of a release is, in the order the page lists them: a pattern
+# of its name (made by CPack, by `git archive` or by dpkg), what it is for, and
+# what kind of file it is.
+KINDS = [
+    (r"-Windows-x86\.msi$", "Windows, 32 bity", "instalator .msi"),
+    (r"-Windows-AMD64\.msi$", "Windows, 64 bity", "instalator .msi"),
+    (r"-Windows-x86\.zip$", "Windows, 32 bity", "archiwum .zip, bez instalacji"),
+    (r"-Windows-AMD64\.zip$", "Windows, 64 bity", "archiwum .zip, bez instalacji"),
+    (r"_amd64\.deb$", "Debian i Ubuntu, 64 bity", "pakiet .deb"),
+    (r"-Linux-x86_64\.tar\.gz$", "Linux, 64 bity", "archiwum .tar.gz"),
+    (r"^zgadywanka-[^-]+\.tar\.gz$", "Kod źródłowy", "archiwum .tar.gz"),
+    (r"\.dsc$", "Pakiet źródłowy Debiana", "opis .dsc"),
+    (r"\.tar\.xz$", "Pakiet źródłowy Debiana", "archiwum .tar.xz"),
+    (r"-notes\.txt$", "Informacje o wydaniu", "tekst"),
+    (r"^SHA256SUMS$", "Sumy kontrolne SHA-256", "tekst"),
+]
+
+HEADING = re.compile(r"zgadywanka (\d+\.\d+\.\d+) \((?:(\d{4}-\d\d-\d\d) \d\d:\d\d UTC|unreleased)\)")
+
+
+def fail(text):
+    sys.exit(f"page.py: {text}")
+
+
+def read_news(path):
+    """NEWS as [(version, date or None, [item, ...]), ...], newest first.
+
+    A line that starts at the margin is a heading and must be a version's; an
+    item starts with "  * " and goes on in lines indented further.
+    """
+    entries = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line.strip():
+                continue
+            if not line.startswith(" "):
+                heading = HEADING.fullmatch(line)
+                if not heading:
+                    fail(f"{path}:{number}: not a version's heading: {line!r}")
+                entries.append((heading[1], heading[2], []))
+            elif not entries:
+                fail(f"{path}:{number}: text before the first heading")
+            elif line.startswith("  * "):
+                entries[-1][2].append(line[4:].strip())
+            elif entries[-1][2]:
+                entries[-1][2][-1] += " " + line.strip()
+            else:
+                fail(f"{path}:{number}: text that is not an item: {line!r}")
+    if not entries:
+        fail(f"{path}: no version in it")
+    return entries
+
+
+def news_html(entries):
+    """The newest entry; NEWS.txt beside the page keeps them all."""
+    parts = []
+    for version, date, items in entries[:1]:
+        when = date or "w przygotowaniu"
+        parts.append(f"<h3>{version} <small>({when})</small></h3>\n<ul lang=\"en\">\n")
+        parts.extend(f"<li>{html.escape(item)}</li>\n" for item in items)
+        parts.append("</ul>")
+    return "\n".join(parts)
+
+
+def size_text(size):
+    """A file's size as a Polish reader writes it: 27,9 KiB."""
+    for unit, scale in (("MiB", 1 << 20), ("KiB", 1 << 10)):
+        if size >= scale:
+            return f"{size / scale:.1f}".replace(".", ",") + f"\u00a0{unit}"
+    return f"{size}\u00a0B"
+
+
+def downloads_html(folder):
+    if folder is None:
+        return ("<p>Pliki do pobrania należą do wydania: ta kopia strony powstała bez nich. "
+                "Grę zbudujesz też ze źródeł, jak niżej.</p>")
+    names = sorted(os.listdir(folder))
+    rows = []
+    for pattern, what, kind in KINDS:
+        for name in [name for name in names if re.search(pattern, name)]:
+            names.remove(name)
+            size = size_text(os.path.getsize(os.path.join(folder, name)))
+            rows.append(f"<li><a href=\"{html.escape(name)}\">{html.escape(name)}</a>"
+                        f"<br>{what}, {kind}, {size}</li>")
+    if names:
+        fail(f"the page has no words for these files of {folder}: {', '.join(names)}")
+    return "<ul class=\"downloads\">\n" + "\n".join(rows) + "\n</ul>"
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        fail(f"{path} is not a PNG image")
+    return struct.unpack(">II", head[16:24])
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Makes the home page.")
+    parser.add_argument("template")
+    parser.add_argument("out")
+    parser.add_argument("--news", required=True)
+    parser.add_argument("--screenshot", required=True)
+    parser.add_argument("--downloads")
+    parser.add_argument("--fact", action="append", default=[], metavar="NAME=VALUE")
+    args = parser.parse_args()
+
+    facts = {}
+    for fact in args.fact:
+        name, _, value = fact.partition("=")
+        facts[name] = html.escape(value)
+    width, height = png_size(args.screenshot)
+    facts.update(news=news_html(read_news(args.news)), downloads=downloads_html(args.downloads),
+                 screenshot_width=str(width), screenshot_height=str(height))
+
+    def fill(match):
+        if match[1] not in facts:
+            fail(f"{args.template} names @{match[1]}@, which is not given")
+        return facts[match[1]]
+
+    with open(args.template, encoding="utf-8") as f:
+        page = re.sub(r"@([a-z_]+)@", fill, f.read())
+    with open(args.out, "w", encoding="utf-8") as f:
+        f.write(page)
+
+
+if __name__ == "__main__":
+    main()
