@@ -15,7 +15,6 @@ target_link_options(zgadywanka PRIVATE -Wl,--strip-all)
 set(_site ${CMAKE_CURRENT_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${_site})
 set(_web ${CMAKE_CURRENT_SOURCE_DIR}/web)
-set(_screenshot ${CMAKE_CURRENT_SOURCE_DIR}/desktop/screenshot.png)
 # Only fd_read suspends the game; Asyncify instruments what leads to it.
 add_custom_command(OUTPUT ${_site}/zgadywanka.wasm
                    COMMAND ${ZGADYWANKA_WASM_OPT} $<TARGET_FILE:zgadywanka> -Oz --asyncify
@@ -31,12 +30,14 @@ string(REGEX REPLACE "^Copyright \\(c\\)" "Copyright ©" _copyright "${ZGADYWANK
 add_custom_command(OUTPUT ${_site}/index.html
                    COMMAND ${Python3_EXECUTABLE} ${_web}/page.py ${_web}/index.html.in
                            ${_site}/index.html --news ${CMAKE_CURRENT_SOURCE_DIR}/NEWS
-                           --screenshot ${_screenshot} ${_downloads}
+                           ${_downloads}
                            --fact name=${ZGADYWANKA_NAME} --fact version=${ZGADYWANKA_VERSION}
                            --fact summary=${ZGADYWANKA_SUMMARY}
                            --fact summary_pl=${ZGADYWANKA_SUMMARY_PL}
                            --fact copyright=${_copyright}
-                   DEPENDS ${_web}/page.py ${_web}/index.html.in NEWS ${_screenshot} VERBATIM)
+                           --fact screenshot_width=${ZGADYWANKA_SCREENSHOT_WIDTH}
+                           --fact screenshot_height=${ZGADYWANKA_SCREENSHOT_HEIGHT}
+                   DEPENDS ${_web}/page.py ${_web}/index.html.in NEWS VERBATIM)
 
 # The page's other files, copied as they are.
 set(_copies web/zgadywanka.js web/zgadywanka.css icons/zgadywanka.svg desktop/screenshot.png

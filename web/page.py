@@ -1,12 +1,11 @@
 """Makes the home page, index.html, from web/index.html.in.
 
-Usage: page.py TEMPLATE OUT --news NEWS --screenshot PNG [--downloads DIR]
-       [--fact NAME=VALUE]...
+Usage: page.py TEMPLATE OUT --news NEWS [--downloads DIR] [--fact NAME=VALUE]...
 
 Each @NAME@ of the template is replaced by a fact given with --fact (the
-build gives the game's name, summaries, version and copyright line, each
-from where it is set), by the size of the screenshot, by NEWS written as
-HTML, or by the list of downloads. With --downloads, that list is every file
+build gives the game's name, summaries, version, copyright line and the
+screenshot's size, each from where it is set), by NEWS's newest entry
+written as HTML, or by the list of downloads. With --downloads, that list is every file
 of a release in DIR, with its size; a file there that the page has no words
 for stops the build, so that no download goes unlisted. Without it, the page
 says that its downloads come with a release. Standard library only.
@@ -16,7 +15,6 @@ import argparse
 import html
 import os
 import re
-import struct
 import sys
 
 # What each file of a release is, in the order the page lists them: a pattern
@@ -109,20 +107,11 @@ def downloads_html(folder):
     return "<ul class=\"downloads\">\n" + "\n".join(rows) + "\n</ul>"
 
 
-def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    if head[:8] != b"\x89PNG\r\n\x1a\n":
-        fail(f"{path} is not a PNG image")
-    return struct.unpack(">II", head[16:24])
-
-
 def main():
     parser = argparse.ArgumentParser(description="Makes the home page.")
     parser.add_argument("template")
     parser.add_argument("out")
     parser.add_argument("--news", required=True)
-    parser.add_argument("--screenshot", required=True)
     parser.add_argument("--downloads")
     parser.add_argument("--fact", action="append", default=[], metavar="NAME=VALUE")
     args = parser.parse_args()
@@ -131,9 +120,7 @@ def main():
     for fact in args.fact:
         name, _, value = fact.partition("=")
         facts[name] = html.escape(value)
-    width, height = png_size(args.screenshot)
-    facts.update(news=news_html(read_news(args.news)), downloads=downloads_html(args.downloads),
-                 screenshot_width=str(width), screenshot_height=str(height))
+    facts.update(news=news_html(read_news(args.news)), downloads=downloads_html(args.downloads))
 
     def fill(match):
         if match[1] not in facts:

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Usage: desktop/screenshot.sh [PROGRAM]
+# Makes desktop/screenshot.png, the picture of the game that software centres
+# show (the AppStream metadata names it on the home page) and the home page
+# shows: the real program (build/zgadywanka when none is named) played in
+# xterm under Xvfb, with its clock pinned by libfaketime, a game won by
+# halving, photographed by xwd when the game asks for Enter. Run it after a
+# change that the picture would show, and commit what it writes; builds use
+# the committed file. Needs Debian's xvfb, xterm, xdotool, x11-apps (xwd),
+# netpbm, fonts-dejavu-core and libfaketime.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=$(realpath "${1:-build/zgadywanka}")
+faketime=$(find /usr/lib -path '*/faketime/libfaketime.so.1' -print -quit)
+pinned=(env LD_PRELOAD="$faketime" FAKETIME="2026-03-01 12:00:00" TZ=UTC)
+work=$(mktemp -d)
+trap 'kill "$(cat "$work/pids" 2>/dev/null)" 2>/dev/null; rm -rf "$work"' EXIT
+
+# The number drawn at the pinned second: the attempt at which 1, 2, 3... wins.
+number=$(seq 1 150 | "${pinned[@]}" "$game" | sed -n 's/.*wygrywasz w \([0-9]*\) probie.*/\1/p')
+
+# Xvfb picks a free display and writes its number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+echo $! >"$work/pids"
+while [[ ! -s $work/display ]]; do sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+xterm -geometry 48x27 -b 12 -fa 'DejaVu Sans Mono' -fs 13 -bg white -fg black -title Zgadywanka \
+  -e "${pinned[@]}" "$game" &
+echo "$! $(cat "$work/pids")" >"$work/pids"
+sleep 2
+window=$(xdotool search --onlyvisible --class xterm | head -n 1)
+xdotool mousemove --window "$window" 20 20
+low=1
+high=150
+while :; do
+  guess=$(((low + high) / 2))
+  xdotool type --delay 60 "$guess"
+  xdotool key Return
+  sleep 0.5
+  if ((guess == number)); then
+    break
+  elif ((guess < number)); then
+    low=$((guess + 1))
+  else
+    high=$((guess - 1))
+  fi
+done
+sleep 1
+xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pnmtopng -compression 9 >desktop/screenshot.png
+echo "screenshot: desktop/screenshot.png, a game won in the attempt that guessed $number"

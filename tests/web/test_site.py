@@ -1,0 +1,110 @@
+"""The built home page as files: light, self-contained, and made from the
+project's own facts.
+
+The module is at most 32 KiB and the playable page (HTML, script, style,
+module) at most 48 KiB, before compression. The HTML runs no script of its
+own text and no handler or style in an attribute, which its security policy
+would refuse, and names no other origin. It shows the build's version and
+NEWS's newest entry. Given a release's folder, the page lists every file in
+it, linked, with its size, and refuses a file it has no words for.
+"""
+
+import html.parser
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from player import SOURCE, needs
+
+needs("ZGADYWANKA_SITE", "ZGADYWANKA_VERSION")
+SITE = os.environ["ZGADYWANKA_SITE"]
+PAGE = ("index.html", "zgadywanka.js", "zgadywanka.css", "zgadywanka.wasm")
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+class Tags(html.parser.HTMLParser):
+    """Every start tag of a page, as (tag, {attribute: value})."""
+
+    def __init__(self, text):
+        super().__init__()
+        self.tags = []
+        self.feed(text)
+
+    def handle_starttag(self, tag, attrs):
+        self.tags.append((tag, dict(attrs)))
+
+
+def make_page(downloads):
+    """Runs the page's maker on a release's folder; returns (status, page, errors)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "index.html")
+        done = subprocess.run([sys.executable, os.path.join(SOURCE, "web", "page.py"),
+                               os.path.join(SOURCE, "web", "index.html.in"), out,
+                               "--news", os.path.join(SOURCE, "NEWS"),
+                               "--downloads", downloads] + [
+                                  f"--fact={name}=x" for name in
+                                  ("name", "version", "summary", "summary_pl", "copyright",
+                                   "screenshot_width", "screenshot_height")],
+                              capture_output=True, text=True, check=False)
+        return done.returncode, read(out) if done.returncode == 0 else "", done.stderr
+
+
+class Site(unittest.TestCase):
+
+    def test_sizes(self):
+        sizes = {name: os.path.getsize(os.path.join(SITE, name)) for name in PAGE}
+        self.assertLessEqual(sizes["zgadywanka.wasm"], 32 * 1024, sizes)
+        self.assertLessEqual(sum(sizes.values()), 48 * 1024, sizes)
+
+    def test_page_is_self_contained(self):
+        tags = Tags(read(os.path.join(SITE, "index.html"))).tags
+        self.assertIn(("html", {"lang": "pl"}), tags)
+        for tag, attrs in tags:
+            if tag == "script":
+                self.assertIn("src", attrs, "a script of the page's own text")
+            for name, value in attrs.items():
+                self.assertFalse(name.startswith("on") or name == "style", (tag, name))
+                if name in ("src", "href"):
+                    self.assertNotRegex(value, r"^[a-z]+:|^//", (tag, name))
+
+    def test_facts(self):
+        page = read(os.path.join(SITE, "index.html"))
+        self.assertIn(f"Wersja {os.environ['ZGADYWANKA_VERSION']}.", page)
+        news = read(os.path.join(SOURCE, "NEWS"))
+        first = re.search(r"^  \* (.*)$", news, re.MULTILINE).group(1)
+        self.assertIn(first, page)
+
+    def test_downloads_of_a_release(self):
+        names = ["SHA256SUMS", "zgadywanka-9.9.9-Linux-x86_64.tar.gz",
+                 "zgadywanka-9.9.9-Windows-AMD64.msi", "zgadywanka-9.9.9-Windows-AMD64.zip",
+                 "zgadywanka-9.9.9-Windows-x86.msi", "zgadywanka-9.9.9-Windows-x86.zip",
+                 "zgadywanka-9.9.9-notes.txt", "zgadywanka-9.9.9.tar.gz", "zgadywanka_9.9.9.dsc",
+                 "zgadywanka_9.9.9.tar.xz", "zgadywanka_9.9.9_amd64.deb"]
+        with tempfile.TemporaryDirectory() as release:
+            for size, name in enumerate(names):
+                with open(os.path.join(release, name), "wb") as f:
+                    f.write(b"x" * 1500 * size)
+            status, page, errors = make_page(release)
+            self.assertEqual(status, 0, errors)
+            for size, name in enumerate(names):
+                shown = f"{1500 * size / 1024:.1f}".replace(".", ",") + "\u00a0KiB"
+                if size == 0:
+                    shown = "0\u00a0B"
+                self.assertRegex(page, f'<a href="{re.escape(name)}">{re.escape(name)}</a>'
+                                       f'<br>[^<]*, {shown}</li>')
+            with open(os.path.join(release, "zgadywanka-9.9.9-Haiku.pkg"), "w"):
+                pass
+            status, _, errors = make_page(release)
+            self.assertNotEqual(status, 0)
+            self.assertIn("zgadywanka-9.9.9-Haiku.pkg", errors)
+
+
+if __name__ == "__main__":
+    unittest.main()
