@@ -23,7 +23,8 @@ number=$(seq 1 150 | "${pinned[@]}" "$game" | sed -n 's/.*wygrywasz w \([0-9]*\)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 echo $! >"$work/pids"
 while [[ ! -s $work/display ]]; do sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 xterm -geometry 48x27 -b 12 -fa 'DejaVu Sans Mono' -fs 13 -bg white -fg black -title Zgadywanka \
   -e "${pinned[@]}" "$game" &
 echo "$! $(cat "$work/pids")" >"$work/pids"

@@ -292,10 +292,10 @@
     const text = field.value;
     field.value = "";
     addLine(text.length > ECHO_CHARS ? `${text.slice(0, ECHO_CHARS)}…` : text, "you");
-    show();
     if (game) {
-      game.send(`${text}\n`);
+      game.send(`${text}\n`); // the game shows the line with its answer
     } else {
+      show();
       early.push(`${text}\n`);
     }
   });

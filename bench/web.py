@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Measures the home page in headless Chromium and prints a table.
+
+Usage: /usr/bin/python3 bench/web.py [SITE]   (default: build-web/site, made by
+`cmake --workflow --preset web`)
+Needs chromium, chromium-driver and python3-selenium (Debian's, so Debian's
+python3). The page is served from 127.0.0.1 and loaded afresh each time:
+the first prompt is timed from the start of navigation and against the
+page's load event; each answer from the Enter key's event, typed as a
+player types it, to the answer's line in the page and to the next frame
+after it, and the page's own part of that, from the key's reaching the page.
+The goals: the first prompt within 100 ms of the load event, each
+answer within one frame (16 ms). Figures are medians and worst cases.
+"""
+
+import os
+import statistics
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "tests"), os.path.join(HERE, "..", "tests", "web")]
+from browser import ENTER, Chromium, serve  # noqa: E402  (the tests' own helpers)
+from player import poll  # noqa: E402
+
+LOADS = 10
+GUESSES = 20
+
+# Before any script of the page: the time at which the first prompt is shown.
+WATCH_FIRST_PROMPT = """
+new MutationObserver((changes, observer) => {
+  const transcript = document.getElementById("transcript");
+  if (transcript && transcript.textContent.includes("Sprobuj")) {
+    window.firstPrompt = performance.now();
+    observer.disconnect();
+  }
+}).observe(document, { childList: true, subtree: true });
+"""
+# For the next Enter: its event's time, the time its answer is shown, and the
+# time of the frame after that.
+WATCH_ANSWER = """
+const transcript = document.getElementById("transcript");
+window.answer = {};
+document.getElementById("guess").onkeydown = (event) => {
+  if (event.key === "Enter") {
+    window.answer.enter = event.timeStamp; // when the browser took the key
+    window.answer.handled = performance.now(); // when the page is given it
+  }
+};
+new MutationObserver((changes, observer) => {
+  if ([...transcript.children].some((line) => line.className === "game" &&
+                                    line.previousElementSibling?.className === "you")) {
+    window.answer.shown = performance.now();
+    observer.disconnect();
+    requestAnimationFrame(() => requestAnimationFrame(
+      () => { window.answer.painted = performance.now(); }));
+  }
+}).observe(transcript, { childList: true });
+for (const line of transcript.querySelectorAll(".you")) line.className = "you seen";
+"""
+
+
+def main():
+    site = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build-web", "site")
+    browser = Chromium()
+    browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": WATCH_FIRST_PROMPT})
+    first, after_load, shown, work, painted = [], [], [], [], []
+    try:
+        with serve(site) as url:
+            for _ in range(LOADS):
+                browser.open(url)
+                prompt, load = poll(lambda: browser.script(
+                    "const [nav] = performance.getEntriesByType('navigation');"
+                    "return window.firstPrompt && nav.loadEventEnd"
+                    " && [window.firstPrompt, nav.loadEventEnd];"), 10,
+                    lambda: "the first prompt and the load event")
+                first.append(prompt)
+                after_load.append(prompt - load)
+            for guess in range(GUESSES):
+                browser.script(WATCH_ANSWER)
+                browser.type("#guess", f"{200 + guess}{ENTER}")  # too large: the game goes on
+                times = poll(lambda: browser.script(
+                    "return window.answer.painted && window.answer;"), 10, lambda: "an answer")
+                shown.append(times["shown"] - times["enter"])
+                work.append(times["shown"] - times["handled"])
+                painted.append(times["painted"] - times["enter"])
+    finally:
+        browser.close()
+
+    rows = [
+        (f"first prompt after navigation starts, {LOADS} loads", first, ""),
+        ("first prompt after the load event (negative: before it)", after_load, "within 100 ms"),
+        (f"Enter to the answer's line, {GUESSES} guesses", shown, "within 16 ms"),
+        ("  of which the page's own work, from the key's handling", work, ""),
+        ("Enter to the frame after the answer", painted, ""),
+    ]
+    width = max(len(name) for name, _, _ in rows)
+    print(f"{'measure':<{width}}  {'median / worst':<18}  target")
+    for name, values, target in rows:
+        figure = f"{statistics.median(values):.1f} / {max(values):.1f} ms"
+        print(f"{name:<{width}}  {figure:<18}  {target}")
+
+
+if __name__ == "__main__":
+    main()
