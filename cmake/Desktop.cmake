@@ -2,14 +2,19 @@
 # it in a terminal, its icon in the hicolor theme, and AppStream metadata
 # whose releases are the entries of NEWS. An unreleased entry is a development
 # release, of this version and dated by this build.
+#
+# Included by cmake/Packaging.cmake, which gives it the build's day.
+if(NOT ZGADYWANKA_DATE)
+  message(FATAL_ERROR "Desktop.cmake needs ZGADYWANKA_DATE, set by Packaging.cmake")
+endif()
 set(ZGADYWANKA_RELEASES "")
-foreach(_heading IN LISTS ZGADYWANKA_RELEASE_HEADINGS)
-  if(_heading MATCHES "^zgadywanka ([0-9.]+) \\(([0-9-]+) ")
-    string(APPEND ZGADYWANKA_RELEASES
-           "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\"/>\n")
-  else()
+foreach(_version _date IN ZIP_LISTS ZGADYWANKA_NEWS_VERSIONS ZGADYWANKA_NEWS_DATES)
+  if(_date STREQUAL "unreleased")
     string(APPEND ZGADYWANKA_RELEASES "    <release version=\"${ZGADYWANKA_VERSION}\" "
            "date=\"${ZGADYWANKA_DATE}\" type=\"development\"/>\n")
+  else()
+    string(SUBSTRING ${_date} 0 10 _day)
+    string(APPEND ZGADYWANKA_RELEASES "    <release version=\"${_version}\" date=\"${_day}\"/>\n")
   endif()
 endforeach()
 

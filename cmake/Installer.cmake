@@ -1,19 +1,28 @@
 # The Windows installer, made after the .zip from the same staged folder by
-# cmake/Msi.cmake with wixl and msibuild (Debian's wixl and msitools), and
+# cmake/cpack/Msi.cmake with wixl and msibuild (Debian's wixl and msitools), and
 # what it shows: the game's name, summary, version, publisher, icon and home
 # page, each read from where it is set.
+#
+# Included by cmake/Packaging.cmake, after it has begun the list of scripts
+# CPack runs after packaging with the rewriting of the .zip, which this
+# appends to: the installer is made from what the .zip holds. Msi.cmake runs
+# inside CPack and sees only CPACK_ variables, so what it needs is handed to
+# it below, each as a CPACK_ZGADYWANKA_ variable.
+if(NOT CPACK_POST_BUILD_SCRIPTS MATCHES "/Repack\\.cmake$")
+  message(FATAL_ERROR "Installer.cmake: include it after Packaging.cmake has set the rewriting")
+endif()
 find_program(ZGADYWANKA_WIXL wixl)
 find_program(ZGADYWANKA_MSIBUILD msibuild)
 if(NOT ZGADYWANKA_WIXL OR NOT ZGADYWANKA_MSIBUILD)
   message(STATUS "No Windows installer: it needs wixl and msibuild (.ci/install installs them)")
   return()
 endif()
-list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Msi.cmake)
+list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack/Msi.cmake)
 
 # The code that marks every version of the game as one program, so that a
 # newer one replaces an older one. It must never change.
-set(CPACK_WIX_UPGRADE_GUID 9236857A-75A7-456B-95D1-839CDA56D310)
-set(CPACK_WIX_PRODUCT_ICON ${CMAKE_CURRENT_SOURCE_DIR}/icons/zgadywanka.ico)
+set(CPACK_ZGADYWANKA_UPGRADE_CODE 9236857A-75A7-456B-95D1-839CDA56D310)
+set(CPACK_ZGADYWANKA_ICON ${CMAKE_CURRENT_SOURCE_DIR}/icons/zgadywanka.ico)
 set(CPACK_PACKAGE_VENDOR ${ZGADYWANKA_HOLDER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${ZGADYWANKA_SUMMARY}) # wixl takes ASCII texts only
 set(CPACK_PACKAGE_HOMEPAGE_URL ${ZGADYWANKA_HOMEPAGE})

@@ -1,7 +1,8 @@
 # Where the game, its manual page and its papers are installed, and the
 # packages made of them: a .zip and an installer (.msi) for Windows, the home
 # page as a .zip for WebAssembly (cmake/Web.cmake), a .tar.gz elsewhere. The
-# Debian package is made by debhelper from debian/.
+# Debian package is made by debhelper from debian/. The files in cmake/cpack/
+# are not included: CPack runs them after it has made a package.
 include(GNUInstallDirs)
 # Folders an install makes are readable by all whatever the installer's umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
@@ -34,7 +35,7 @@ if(NOT MINGW)
   set(CPACK_STRIP_FILES ON)
 endif()
 if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux") # GNU tar, zip, chmod and touch
-  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Repack.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack/Repack.cmake)
   if(WIN32)
     include(cmake/Installer.cmake)
   endif()

@@ -4,8 +4,8 @@ Usage: page.py TEMPLATE OUT --news NEWS [--downloads DIR] [--fact NAME=VALUE]...
 
 Each @NAME@ of the template is replaced by a fact given with --fact (the
 build gives the game's name, summaries, version, copyright line and the
-screenshot's size, each from where it is set), by NEWS's newest entry
-written as HTML, or by the list of downloads. With --downloads, that list is every file
+screenshot's size, each from where it is set), by the items of NEWS's
+newest entry written as HTML, or by the list of downloads. With --downloads, that list is every file
 of a release in DIR, with its size; a file there that the page has no words
 for stops the build, so that no download goes unlisted. Without it, the page
 says that its downloads come with a release. Standard library only.
@@ -34,52 +34,33 @@ KINDS = [
     (r"^SHA256SUMS$", "Sumy kontrolne SHA-256", "tekst"),
 ]
 
-HEADING = re.compile(r"zgadywanka (\d+\.\d+\.\d+) \((?:(\d{4}-\d\d-\d\d) \d\d:\d\d UTC|unreleased)\)")
-
-
 def fail(text):
     sys.exit(f"page.py: {text}")
 
 
-def read_news(path):
-    """NEWS as [(version, date or None, [item, ...]), ...], newest first.
-
-    A line that starts at the margin is a heading and must be a version's; an
-    item starts with "  * " and goes on in lines indented further.
-    """
-    entries = []
+def newest_items(path):
+    """The items of NEWS's newest entry: each starts with "  * " and goes on in
+    lines indented further. Its heading, the first line at the margin, the
+    build has read already; the next such line ends the entry."""
+    items = []
     with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line.strip():
-                continue
-            if not line.startswith(" "):
-                heading = HEADING.fullmatch(line)
-                if not heading:
-                    fail(f"{path}:{number}: not a version's heading: {line!r}")
-                entries.append((heading[1], heading[2], []))
-            elif not entries:
-                fail(f"{path}:{number}: text before the first heading")
-            elif line.startswith("  * "):
-                entries[-1][2].append(line[4:].strip())
-            elif entries[-1][2]:
-                entries[-1][2][-1] += " " + line.strip()
-            else:
-                fail(f"{path}:{number}: text that is not an item: {line!r}")
-    if not entries:
-        fail(f"{path}: no version in it")
-    return entries
+        lines = [line.rstrip("\n") for line in f if line.strip()]
+    for line in lines[1:]:
+        if not line.startswith(" "):
+            break
+        if line.startswith("  * "):
+            items.append(line[4:].strip())
+        elif items:
+            items[-1] += " " + line.strip()
+    if not items:
+        fail(f"{path}: the newest entry has no items")
+    return items
 
 
-def news_html(entries):
+def news_html(items):
     """The newest entry; NEWS.txt beside the page keeps them all."""
-    parts = []
-    for version, date, items in entries[:1]:
-        when = date or "w przygotowaniu"
-        parts.append(f"<h3>{version} <small>({when})</small></h3>\n<ul lang=\"en\">\n")
-        parts.extend(f"<li>{html.escape(item)}</li>\n" for item in items)
-        parts.append("</ul>")
-    return "\n".join(parts)
+    return "<ul lang=\"en\">\n" + "".join(f"<li>{html.escape(item)}</li>\n" for item in items) \
+        + "</ul>"
 
 
 def size_text(size):
@@ -120,7 +101,7 @@ def main():
     for fact in args.fact:
         name, _, value = fact.partition("=")
         facts[name] = html.escape(value)
-    facts.update(news=news_html(read_news(args.news)), downloads=downloads_html(args.downloads))
+    facts.update(news=news_html(newest_items(args.news)), downloads=downloads_html(args.downloads))
 
     def fill(match):
         if match[1] not in facts:

@@ -1,31 +1,22 @@
-"""What debian/ repeats of the project agrees with the project, and every
-build names the version that NEWS gives it: the newest heading,
-"zgadywanka X.Y.Z (YYYY-MM-DD HH:MM UTC)" for a release or "zgadywanka
-X.Y.Z (unreleased)" for work towards it, which builds mark as X.Y.Z~dev and
-debian/changelog as UNRELEASED. Guards a development build or package that
-passes for a release, and a changelog that names another version."""
+"""What debian/ repeats of the project agrees with the project: the newest
+entry of debian/changelog names the version the build takes from NEWS (X.Y.Z
+for a release, X.Y.Z~dev for work towards it), is UNRELEASED exactly when
+NEWS's newest heading is, and bears a release's date and time to the minute.
+Guards a changelog that names another version or date than NEWS, or passes
+a development build for a release. That the build reads NEWS rightly is the
+build's own concern: it stops on a heading it cannot read."""
 
+import datetime
+import email.utils
 import os
-import re
 import subprocess
 import unittest
 
 from player import SOURCE, needs, tool
 
-needs("ZGADYWANKA_VERSION", tools=("dpkg-parsechangelog",))
+needs("ZGADYWANKA_VERSION", "ZGADYWANKA_RELEASE_DATE", tools=("dpkg-parsechangelog",))
 VERSION = os.environ["ZGADYWANKA_VERSION"]
-
-
-def news():
-    """The version the newest heading of NEWS gives, and whether it is released."""
-    with open(os.path.join(SOURCE, "NEWS")) as f:
-        heading = next(line for line in f if line.startswith("zgadywanka "))
-    match = re.fullmatch(r"zgadywanka (\d+\.\d+\.\d+) \((?:(\d{4}-\d\d-\d\d \d\d:\d\d UTC)"
-                         r"|unreleased)\)\n", heading)
-    if not match:
-        raise AssertionError(f"NEWS: a heading neither dated nor unreleased: {heading!r}")
-    released = match[2] is not None
-    return match[1] + ("" if released else "~dev"), released
+DATE = os.environ["ZGADYWANKA_RELEASE_DATE"]  # "YYYY-MM-DD HH:MM UTC", or "unreleased"
 
 
 def changelog(field):
@@ -38,15 +29,16 @@ def changelog(field):
 class DebianSource(unittest.TestCase):
     """What debian/ repeats of the project agrees with it."""
 
-    def test_the_build_names_the_version_of_news(self):
-        self.assertEqual(VERSION, news()[0], "the build and NEWS name other versions")
-
-    def test_changelog_names_the_version_of_news(self):
-        version, released = news()
-        self.assertEqual(changelog("Version"), version,
+    def test_changelog_names_the_version_and_date_of_news(self):
+        self.assertEqual(changelog("Version"), VERSION,
                          "debian/changelog and NEWS name other versions")
+        released = DATE != "unreleased"
         self.assertEqual(changelog("Distribution") != "UNRELEASED", released,
                          "debian/changelog and NEWS disagree on whether this is a release")
+        if released:
+            when = email.utils.parsedate_to_datetime(changelog("Date"))
+            self.assertEqual(when.astimezone(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+                             DATE, "debian/changelog and NEWS date the release differently")
 
     def test_copyright_carries_the_licence(self):
         with open(os.path.join(SOURCE, "LICENSE")) as f:

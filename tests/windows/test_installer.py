@@ -5,7 +5,8 @@ higher version, refusing a lower one, and uninstalled without a trace.
 
 In detail: no ALLUSERS; the installed files are the .zip's; the Start-menu
 shortcut, read by lnkinfo, starts the installed program with the game's icon;
-one entry in Apps with the version, publisher, home page and icon; a higher
+one entry in Apps with the version, icon, and the publisher and home page
+of the project's sources (the licence's holder, debian/control's home page); a higher
 version (`cpack -R`) leaves one entry and one program; uninstalling leaves no
 file, folder or registry key of the game's.
 """
@@ -32,6 +33,17 @@ USERS = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
 # Windows Installer's own cache of installed packages, which it keeps.
 INSTALLER_CACHE = os.path.join("AppData", "Roaming", "Microsoft", "Installer")
 FAILED = 1603 % 256  # ERROR_INSTALL_FAILURE, as an exit status on Linux
+
+
+def source_fact(name, pattern):
+    """A fact from the one file of the sources that gives it."""
+    with open(os.path.join(SOURCE, name), encoding="utf-8") as f:
+        return re.search(pattern, f.read(), re.MULTILINE).group(1)
+
+
+# The publisher is the licence's holder, the home page the one the Debian package gives.
+HOLDER = source_fact("LICENSE", r"^Copyright \(c\) [0-9-]+ (.+)$")
+HOMEPAGE = source_fact("debian/control", r"^Homepage: (\S+)$")
 
 
 def windows_path(path):
@@ -127,8 +139,8 @@ class Installer(unittest.TestCase):
         self.assertEqual(len(entries), 1, f"not one entry in Apps: {entries}")
         [entry] = entries
         self.assertEqual(entry.get("DisplayVersion"), version)
-        self.assertEqual(entry.get("Publisher"), msi_property(self.msi, "Manufacturer"))
-        self.assertEqual(entry.get("HelpLink"), msi_property(self.msi, "ARPHELPLINK"))
+        self.assertEqual(entry.get("Publisher"), HOLDER)
+        self.assertEqual(entry.get("HelpLink"), HOMEPAGE)
 
     def assert_files_as_in_the_zip(self):
         """The installed folder holds what the .zip holds, the program byte for byte."""

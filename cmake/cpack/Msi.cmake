@@ -46,22 +46,22 @@ foreach(_file IN LISTS _files)
 endforeach()
 string(APPEND _include "</Include>\n")
 file(WRITE ${CPACK_TOPLEVEL_DIRECTORY}/Files.wxi "${_include}")
-file(COPY ${CPACK_WIX_PRODUCT_ICON} DESTINATION ${CPACK_TOPLEVEL_DIRECTORY})
-get_filename_component(_icon ${CPACK_WIX_PRODUCT_ICON} NAME)
-file(SHA256 ${CPACK_WIX_PRODUCT_ICON} _hash)
+file(COPY ${CPACK_ZGADYWANKA_ICON} DESTINATION ${CPACK_TOPLEVEL_DIRECTORY})
+get_filename_component(_icon ${CPACK_ZGADYWANKA_ICON} NAME)
+file(SHA256 ${CPACK_ZGADYWANKA_ICON} _hash)
 string(APPEND _contents " ${_icon} ${_hash}")
 file(SHA256 ${CPACK_ZGADYWANKA_WXS} _hash)
 string(APPEND _contents " wxs ${_hash}")
 
-string(UUID _product NAMESPACE ${CPACK_WIX_UPGRADE_GUID} NAME "product ${CPACK_PACKAGE_VERSION}"
+string(UUID _product NAMESPACE ${CPACK_ZGADYWANKA_UPGRADE_CODE} NAME "product ${CPACK_PACKAGE_VERSION}"
        TYPE SHA1 UPPER)
-string(UUID _package NAMESPACE ${CPACK_WIX_UPGRADE_GUID} NAME "package ${_contents}"
+string(UUID _package NAMESPACE ${CPACK_ZGADYWANKA_UPGRADE_CODE} NAME "package ${_contents}"
        TYPE SHA1 UPPER)
 
 file(REMOVE ${_msi})
 run(${CPACK_ZGADYWANKA_WIXL} --arch ${CPACK_ZGADYWANKA_MSI_ARCH} --includedir . --output ${_msi}
     --define ProductCode=${_product}
-    --define UpgradeCode=${CPACK_WIX_UPGRADE_GUID}
+    --define UpgradeCode=${CPACK_ZGADYWANKA_UPGRADE_CODE}
     --define Version=${CPACK_PACKAGE_VERSION}
     --define Language=${_language}
     --define Name=${CPACK_ZGADYWANKA_NAME}
