@@ -25,7 +25,7 @@ KINDS = [
     (r"-Windows-AMD64\.msi$", "Windows, 64 bity", "instalator .msi"),
     (r"-Windows-x86\.zip$", "Windows, 32 bity", "archiwum .zip, bez instalacji"),
     (r"-Windows-AMD64\.zip$", "Windows, 64 bity", "archiwum .zip, bez instalacji"),
-    (r"_amd64\.deb$", "Debian i Ubuntu, 64 bity", "pakiet .deb"),
+    (r"_amd64\.deb$", "Debian 12 i 13, 64 bity", "pakiet .deb"),
     (r"-Linux-x86_64\.tar\.gz$", "Linux, 64 bity", "archiwum .tar.gz"),
     (r"^zgadywanka-[^-]+\.tar\.gz$", "Kod źródłowy", "archiwum .tar.gz"),
     (r"\.dsc$", "Pakiet źródłowy Debiana", "opis .dsc"),

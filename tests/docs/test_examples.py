@@ -1,0 +1,92 @@
+"""The example games in the README and in the manual page are what the real
+program shows: each is played on a pseudo-terminal, as its reader would
+type it, with the clock pinned at a second that draws the number the example
+wins with, and the screen must read exactly as the example, line for line,
+down to the request to press Enter. Guards an example that drifts from the
+game when either changes."""
+
+import calendar
+import os
+import re
+import select
+import subprocess
+import time
+import unittest
+
+from player import GAME, PINNED, PRESS_ENTER, SOURCE, deadline, end, hidden_number, needs, pinned
+
+needs("ZGADYWANKA", faketime=True)
+
+
+def example(name, pattern):
+    """The lines of the example game in the file `name`, after `$ zgadywanka`."""
+    with open(os.path.join(SOURCE, name), encoding="utf-8") as f:
+        found = re.search(pattern, f.read(), re.DOTALL | re.MULTILINE)
+    if not found:
+        raise AssertionError(f"{name} shows no example game")
+    return found.group(1).split("\n")
+
+
+EXAMPLES = {
+    "README.md": example("README.md", r"^```\n\$ zgadywanka\n(.*?)\n```"),
+    "zgadywanka.6.in": example("zgadywanka.6.in", r"^\.RS\n\$ zgadywanka\n(.*?)\n\.RE"),
+}
+
+
+def second_drawing(number):
+    """A second, from the pinned one on, at which the game draws `number`."""
+    start = calendar.timegm(time.strptime(PINNED, "%Y-%m-%d %H:%M:%S"))
+    for second in range(start, start + 5000):
+        when = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second))
+        if hidden_number(when) == number:
+            return when
+    raise AssertionError(f"no second draws {number}")
+
+
+def screen_of(typed, when):
+    """What a terminal shows of a game played at `when`: each line of `typed`
+    typed after the prompt before it, then Enter after the win."""
+    master, slave = os.openpty()
+    proc = subprocess.Popen([GAME], stdin=slave, stdout=slave, stderr=slave, env=pinned(when))
+    os.close(slave)
+    screen = b""
+
+    def wait_for(text, count):
+        nonlocal screen
+        for left in deadline(20, lambda: f"{text!r} shown; screen: {screen!r}"):
+            if screen.count(text.encode()) >= count:
+                return
+            if select.select([master], [], [], left)[0]:
+                screen += os.read(master, 65536)
+
+    try:
+        for count, line in enumerate(typed, 1):
+            wait_for("Sprobuj", count)
+            os.write(master, line.encode() + b"\n")
+        wait_for(PRESS_ENTER, 1)
+        os.write(master, b"\n")
+        proc.wait(timeout=20)
+        while select.select([master], [], [], 0.5)[0]:
+            try:
+                screen += os.read(master, 65536)
+            except OSError:  # the terminal is closed
+                break
+    finally:
+        end(proc)
+        os.close(master)
+    return screen.decode("ascii").replace("\r\n", "\n").split("\n")
+
+
+class Examples(unittest.TestCase):
+
+    def test_examples_are_the_games_own(self):
+        for name, lines in EXAMPLES.items():
+            with self.subTest(name):
+                typed = [line for line in lines if re.fullmatch(r"[+-]?\d+", line)]
+                shown = screen_of(typed, second_drawing(int(typed[-1])))
+                self.assertEqual(shown[:len(lines)], lines)
+                self.assertEqual("".join(shown[len(lines):]), "", "more after the example")
+
+
+if __name__ == "__main__":
+    unittest.main()
