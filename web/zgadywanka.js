@@ -23,6 +23,7 @@
   const transcript = document.getElementById("transcript");
   const form = document.getElementById("guess-form");
   const field = document.getElementById("guess");
+  const sendButton = form.querySelector("button");
   const status = document.getElementById("status");
   const again = document.getElementById("again");
 
@@ -260,6 +261,7 @@
     transcript.setAttribute("aria-busy", "false");
     game.over = true;
     field.disabled = true;
+    sendButton.disabled = true;
     status.textContent = text;
     again.hidden = false;
     again.focus();
@@ -269,15 +271,15 @@
     status.textContent = "";
     again.hidden = true;
     field.disabled = false;
+    sendButton.disabled = false;
     field.value = "";
     field.focus();
     game = newGame(compiled);
     for (const text of early.splice(0)) {
       game.send(text);
     }
-    const current = game;
     try {
-      const code = await current.start();
+      const code = await game.start();
       over(code === 0 ? "Koniec gry. Gratulacje!" : `Gra zakończona (kod ${code}).`);
     } catch (error) {
       over(`Gra przerwana przez błąd: ${error.message}`);
@@ -318,6 +320,7 @@
     })
     .catch((error) => {
       field.disabled = true;
+      sendButton.disabled = true;
       status.textContent =
         `Nie udało się uruchomić gry (${error.message}). ` +
         "Strona musi być otwarta z serwera WWW, nie z pliku; gra działa też po pobraniu.";
