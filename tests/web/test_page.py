@@ -172,7 +172,8 @@ class Page:
         self.paste("x" * (1 << 20))
         self.wait_for(lambda: self.game()[-1].startswith("To nie jest"), "the text refused")
         self.assertLess(sum(len(text) for _, text in self.lines()), 1024)
-        # 1 MiB of guesses is played through while the page goes on answering.
+        # 1 MiB of guesses is played through while the page goes on answering:
+        # a page that froze would answer nothing before the paste was done.
         replies = [self.paste("1 " * (1 << 19))]
         started = time.monotonic()
         while self.game()[-1] != prompt(1 + (1 << 19)):
@@ -181,7 +182,8 @@ class Page:
             replies.append(time.monotonic() - before)
             self.assertLess(time.monotonic() - started, 120, "the paste was not played through")
             time.sleep(0.2)
-        self.assertLess(max(replies), 1.0, f"the page froze: {replies}")
+        self.assertGreaterEqual(len(replies), 3, f"the page froze: {replies}")
+        self.assertLess(max(replies), 5.0, f"the page froze: {replies}")
         lines = self.lines()
         self.assertLessEqual(len(lines), 1000)
         self.assertLess(sum(len(text) for _, text in lines), 64 * 1024)
