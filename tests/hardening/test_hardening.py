@@ -26,16 +26,16 @@ class Hardening(unittest.TestCase):
                 [member] = [m for m in tar.getmembers()
                             if m.name.endswith(f"/{os.environ['ZGADYWANKA_BINDIR']}/zgadywanka")]
                 f.write(tar.extractfile(member).read())
-            # Control-flow protection is asked of the compiler where it has it,
-            # but hardening-check finds it only when every linked object has it.
-            done = subprocess.run([tool("hardening-check"), "--nocfprotection",
-                                   program],
+            # Its status also counts features that this program cannot show
+            # here and that differ between releases (control-flow integrity,
+            # which every linked object must have; Debian 13's branch
+            # protection, an arm64 feature): each feature is read on its own.
+            done = subprocess.run([tool("hardening-check"), program],
                                   capture_output=True, text=True, check=False)
-            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
             for feature in ("Position Independent Executable", "Stack protected",
                             "Fortify Source functions", "Read-only relocations",
                             "Immediate binding"):
-                self.assertRegex(done.stdout, f"{feature}: yes")
+                self.assertRegex(done.stdout, f"\n {feature}: yes\n", done.stdout + done.stderr)
 
 
 if __name__ == "__main__":
