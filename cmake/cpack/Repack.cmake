@@ -1,15 +1,15 @@
 # Run by CPack after it has made an archive; this is what CPack does not
 # already do for a reproducible one. CPack dates every member by
-# SOURCE_DATE_EPOCH, but (as measured with CMake 3.25) it writes the members
-# in the order the staging folder happens to list them, which differs between
-# file systems, with the owner of whoever packages, and with the modes the
-# umask gave the staged folders; name order and an owner of 0 come to CPack
-# only with CMake 4.4 and 4.3, after Debian 13's 3.31. So each archive is
-# written again from the same staged folder with GNU tar or zip, as
-# reproducible builds make archives: members in name order, owned by root,
-# modes as installed with nothing writable but by the owner. The rewritten
-# archive takes its times from the staged files, so they are dated by
-# SOURCE_DATE_EPOCH again, and zip's local times are written in UTC.
+# SOURCE_DATE_EPOCH, but (as measured with CMake 3.25 and 3.31, Debian 12's
+# and 13's) it writes the members in the order the staging folder happens to
+# list them, which differs between file systems, with the owner of whoever
+# packages, and with the modes the umask gave the staged folders; name order
+# and an owner of 0 come to CPack only with CMake 4.4 and 4.3. So each
+# archive is written again from the same staged folder with GNU tar or zip,
+# as reproducible builds make archives: members in name order, owned by
+# root, modes as installed with nothing writable but by the owner. The
+# rewritten archive takes its times from the staged files, so they are dated
+# by SOURCE_DATE_EPOCH again, and zip's local times are written in UTC.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(_epoch $ENV{SOURCE_DATE_EPOCH})
 else()
