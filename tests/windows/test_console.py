@@ -4,12 +4,21 @@ In a pseudo-terminal Wine gives the program a Windows console; tmux holds that
 terminal, takes the keys and shows the screen as a player sees it. A game is
 typed to a win, every line on the screen is checked in order, then one key
 with no Enter ends the pause with status 0.
+
+Wine's console takes the terminal over only when the program first reads.
+Until then the terminal still edits lines and echoes keys itself, so a key
+typed in that moment is shown twice, by the terminal and again by the console
+("7575" for 75), and an Enter reaches the console as Ctrl+J. A player who
+types ahead of the first prompt sees this too; it is how Wine's console
+starts, not the program. Keys are therefore typed, as by a player answering
+the prompt, only once the console has taken the terminal.
 """
 
 import os
 import shlex
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 
@@ -30,6 +39,7 @@ class Console:
         with open(config, "w") as f:
             f.write("set -g remain-on-exit on\n")  # keeps the exit status to read
         self.tmux("-f", config, "new-session", "-d", "-x", "100", "-y", "50", shlex.join(command))
+        self.terminal = self.tmux("display-message", "-p", "#{pane_tty}").strip()
 
     def __enter__(self):
         return self
@@ -60,10 +70,24 @@ class Console:
         return poll(shown, self.timeout, lambda: f"the line waited for; screen: {self.screen()!r}")
 
     def type(self, text):
+        self.wait_for_console_input()
         self.tmux("send-keys", "-l", text)
 
     def press(self, key):
+        self.wait_for_console_input()
         self.tmux("send-keys", key)
+
+    def wait_for_console_input(self):
+        """Returns once the console reads the keys itself: it has turned the terminal's echo off."""
+
+        def echo_off():
+            terminal = os.open(self.terminal, os.O_RDONLY | os.O_NOCTTY)
+            try:
+                return not termios.tcgetattr(terminal)[3] & termios.ECHO
+            finally:
+                os.close(terminal)
+
+        poll(echo_off, self.timeout, lambda: "the console to take the terminal")
 
     def exit_status(self):
         """The game's exit status, or None while it runs."""
