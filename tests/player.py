@@ -63,6 +63,12 @@ def needs(*settings, tools=(), faketime=False):
         tool(name)
     if faketime:
         faketime_library()
+        if EMULATOR and "program interpreter" not in subprocess.run(
+                [tool("readelf"), "-l", EMULATOR[0]], capture_output=True, text=True,
+                check=False).stdout:
+            sys.exit(f"{EMULATOR[0]} is statically linked: no preloaded library can pin the "
+                     "clock it reads for the game. Play this build where it is not, as on "
+                     "Debian 12 (see HACKING.md)")
 
 
 def tool(name):
@@ -87,8 +93,9 @@ def faketime_library():
 def pinned(when=PINNED):
     """An environment with the clock frozen at `when` (UTC), so the hidden number repeats.
 
-    It is given to the game itself: a wrapper that loads libfaketime and then
-    starts the game would leave the library's files in /dev/shm behind.
+    It is given to the game itself, or to the emulator that runs it and reads
+    the clock for it: a wrapper that loads libfaketime and then starts the
+    game would leave the library's files in /dev/shm behind.
     """
     return dict(os.environ, LD_PRELOAD=faketime_library(), FAKETIME=when, TZ="UTC")
 
@@ -242,7 +249,7 @@ EVERY_NUMBER = "".join(f"{n}\n" for n in range(1, 151)).encode("ascii")
 
 def hidden_number(when=PINNED):
     """The number the game draws with the clock frozen at `when`, found by playing."""
-    out, _, status = run([GAME], EVERY_NUMBER, env=pinned(when))
+    out, _, status = run(COMMAND, EVERY_NUMBER, env=pinned(when))
     found = re.search(rb"wygrywasz w (\d+) probie", out)
     if status != 0 or not found:
         raise AssertionError(f"no number from 1 to 150 won at {when}: status {status}, "

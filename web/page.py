@@ -26,7 +26,12 @@ KINDS = [
     (r"-Windows-x86\.zip$", "Windows, 32 bity", "archiwum .zip, bez instalacji"),
     (r"-Windows-AMD64\.zip$", "Windows, 64 bity", "archiwum .zip, bez instalacji"),
     (r"_amd64\.deb$", "Debian 12 i 13, 64 bity", "pakiet .deb"),
-    (r"-Linux-x86_64\.tar\.gz$", "Linux, 64 bity", "archiwum .tar.gz"),
+    (r"-Linux-x86_64\.tar\.gz$", "Linux na komputerze PC (x86-64), każda dystrybucja",
+     "archiwum .tar.gz, bez instalacji"),
+    (r"-Linux-aarch64\.tar\.gz$", "Raspberry Pi z systemem 64-bitowym i Linux na procesorze ARM "
+     "64-bitowym (aarch64)", "archiwum .tar.gz, bez instalacji"),
+    (r"-Linux-armv7l\.tar\.gz$", "Raspberry Pi (od modelu 2) z systemem 32-bitowym i Linux na "
+     "procesorze ARMv7 (armhf)", "archiwum .tar.gz, bez instalacji"),
     (r"^zgadywanka-[^-]+\.tar\.gz$", "Kod źródłowy", "archiwum .tar.gz"),
     (r"\.dsc$", "Pakiet źródłowy Debiana", "opis .dsc"),
     (r"\.tar\.xz$", "Pakiet źródłowy Debiana", "archiwum .tar.xz"),

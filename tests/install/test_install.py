@@ -10,7 +10,7 @@ import tarfile
 import tempfile
 import unittest
 
-from player import END, icon_sizes, needs, package, prompt, run, staged, tool, transcript
+from player import EMULATOR, END, icon_sizes, needs, package, prompt, run, staged, tool, transcript
 
 needs("ZGADYWANKA", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "ZGADYWANKA_BINDIR",
       "ZGADYWANKA_ID", "CMAKE_COMMAND", "CPACK_COMMAND", tools=("readelf", "groff"))
@@ -46,7 +46,7 @@ class Checks(unittest.TestCase):
         self.assertTrue(os.access(game, os.X_OK))
         sections = output(tool("readelf"), "-S", "-W", game)
         self.assertFalse(".symtab" in sections, f"{game} is not stripped")
-        self.assertEqual(run([game], b""), (transcript([prompt(1), END]), b"", 1))
+        self.assertEqual(run([*EMULATOR, game], b""), (transcript([prompt(1), END]), b"", 1))
 
     def assert_manual_page(self, page):
         """A page groff reads without a warning, its Polish letters through

@@ -79,10 +79,11 @@ class Site(unittest.TestCase):
         self.assertIn(f"Wersja {os.environ['ZGADYWANKA_VERSION']}.", page)
         news = read(os.path.join(SOURCE, "NEWS"))
         first = re.search(r"^  \* (.*)$", news, re.MULTILINE).group(1)
-        self.assertIn(first, page)
+        self.assertIn(html.escape(first), page)
 
     def test_downloads_of_a_release(self):
-        names = ["SHA256SUMS", "zgadywanka-9.9.9-Linux-x86_64.tar.gz",
+        names = ["SHA256SUMS", "zgadywanka-9.9.9-Linux-aarch64.tar.gz",
+                 "zgadywanka-9.9.9-Linux-armv7l.tar.gz", "zgadywanka-9.9.9-Linux-x86_64.tar.gz",
                  "zgadywanka-9.9.9-Windows-AMD64.msi", "zgadywanka-9.9.9-Windows-AMD64.zip",
                  "zgadywanka-9.9.9-Windows-x86.msi", "zgadywanka-9.9.9-Windows-x86.zip",
                  "zgadywanka-9.9.9-notes.txt", "zgadywanka-9.9.9.tar.gz", "zgadywanka_9.9.9.dsc",

@@ -6,7 +6,8 @@ lost or extra line, a wrong verdict or status."""
 
 import unittest
 
-from player import BAD, END, GAME, LARGE, SMALL, hidden, needs, pinned, prompt, run, transcript, win
+from player import (BAD, COMMAND, END, LARGE, SMALL, hidden, needs, pinned, prompt, run, transcript,
+                    win)
 
 needs("ZGADYWANKA", faketime=True)
 
@@ -67,7 +68,7 @@ class Transcripts(unittest.TestCase):
     """Whole runs on piped input: every byte written and the exit status."""
 
     def check(self, typed, lines, status, args=()):
-        out, err, code = run([GAME, *args], typed.encode("utf-8"), env=pinned())
+        out, err, code = run([*COMMAND, *args], typed.encode("utf-8"), env=pinned())
         self.assertEqual(out.decode("latin-1"), transcript(lines).decode("ascii"))
         self.assertEqual(err, b"")
         self.assertEqual(code, status)

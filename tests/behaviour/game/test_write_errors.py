@@ -9,7 +9,7 @@ import signal
 import subprocess
 import unittest
 
-from player import EVERY_NUMBER, GAME, HEAD, WRITE_FAILED, Player, hidden, needs, pinned, prompt
+from player import COMMAND, EVERY_NUMBER, HEAD, WRITE_FAILED, Player, hidden, needs, pinned, prompt
 
 needs("ZGADYWANKA", faketime=True)
 
@@ -30,7 +30,7 @@ class WriteErrors(unittest.TestCase):
                 ("closed output, a winning game", None, EVERY_NUMBER),
                 ("closed output, input ends", None, b"")]:
             with self.subTest(name), open(output or os.devnull, "wb") as stdout:
-                done = subprocess.run([GAME], input=typed_in, stdout=stdout,
+                done = subprocess.run(COMMAND, input=typed_in, stdout=stdout,
                                       stderr=subprocess.PIPE, timeout=60, check=False,
                                       preexec_fn=None if output else close_output)
                 self.assertEqual((done.stderr, done.returncode),
@@ -39,7 +39,7 @@ class WriteErrors(unittest.TestCase):
     def test_broken_pipe_with_its_signal_ignored(self):
         n = hidden()
         for name, guess in [("mid-game", n - 1), ("at the win", n)]:
-            with self.subTest(name), Player([GAME], env=pinned(), restore_signals=False) as player:
+            with self.subTest(name), Player(COMMAND, env=pinned(), restore_signals=False) as player:
                 self.assertEqual(player.lines(3), HEAD + [prompt(1)])
                 player.proc.stdout.close()
                 player.send(str(guess))
@@ -47,7 +47,7 @@ class WriteErrors(unittest.TestCase):
                 self.assertEqual(player.proc.stderr.read(), WRITE_FAILED.encode() + b"\n")
 
     def test_broken_pipe_ends_the_game_by_its_signal(self):
-        with Player([GAME], env=pinned()) as player:
+        with Player(COMMAND, env=pinned()) as player:
             self.assertEqual(player.lines(3), HEAD + [prompt(1)])
             player.proc.stdout.close()
             player.send(str(hidden() - 1))

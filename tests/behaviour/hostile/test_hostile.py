@@ -8,8 +8,8 @@ order."""
 import random
 import unittest
 
-from player import (BAD, END, GAME, HEAD, LARGE, SMALL, hidden_number, needs, pinned, prompt, run,
-                    win)
+from player import (BAD, COMMAND, END, HEAD, LARGE, SMALL, hidden_number, needs, pinned, prompt,
+                    run, win)
 
 needs("ZGADYWANKA", faketime=True)
 
@@ -79,7 +79,7 @@ class Hostile(unittest.TestCase):
         wins = ends = 0
         for seed in range(RUNS):
             data = hostile_input(seed, n)
-            out, err, status = run([GAME], data, timeout=30, env=pinned())
+            out, err, status = run(COMMAND, data, timeout=30, env=pinned())
             complaint = check_transcript(out, status)
             if err:
                 complaint = f"stderr: {err[:200]!r}"

@@ -9,7 +9,7 @@ attempt counter stops at INT_MAX rather than overflow; reaching it takes about
 import tempfile
 import unittest
 
-from player import BAD, END, GAME, LARGE, SMALL, needs, peak_kib, prompt, run, transcript
+from player import BAD, COMMAND, END, LARGE, SMALL, needs, peak_kib, prompt, run, transcript
 
 needs("ZGADYWANKA", tools=("time",))
 
@@ -24,7 +24,7 @@ class Limits(unittest.TestCase):
         with tempfile.NamedTemporaryFile() as source:
             source.write(data)
             source.flush()
-            return peak_kib([GAME], source.name)
+            return peak_kib(COMMAND, source.name)
 
     def test_huge_lines_keep_memory_flat(self):
         baseline, _ = self.peak_on(b"")
@@ -39,7 +39,7 @@ class Limits(unittest.TestCase):
 
     def test_many_wrong_guesses_then_end_of_input(self):
         count = 200_000
-        out, err, code = run([GAME], b"0\n" * count, timeout=120)
+        out, err, code = run(COMMAND, b"0\n" * count, timeout=120)
         lines = out.decode("ascii").split("\n")
         self.assertEqual(code, 1)
         self.assertEqual(err, b"")

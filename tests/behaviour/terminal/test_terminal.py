@@ -9,7 +9,7 @@ import subprocess
 import time
 import unittest
 
-from player import GAME, PRESS_ENTER, deadline, end, hidden, needs, pinned, prompt, win
+from player import COMMAND, PRESS_ENTER, deadline, end, hidden, needs, pinned, prompt, win
 
 needs("ZGADYWANKA", faketime=True)
 
@@ -19,7 +19,7 @@ class Terminal(unittest.TestCase):
 
     def start(self):
         self.master, slave = os.openpty()
-        self.proc = subprocess.Popen([GAME], stdin=slave, stdout=slave, stderr=slave, env=pinned())
+        self.proc = subprocess.Popen(COMMAND, stdin=slave, stdout=slave, stderr=slave, env=pinned())
         os.close(slave)
         self.screen = b""
 

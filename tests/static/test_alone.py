@@ -1,0 +1,83 @@
+"""The static Linux program as its archive ships it: for the processor it is
+named for, under 1 MiB, asking for no loader and no shared library, and
+playing a whole game alone in an empty root, with no libraries, no /etc and
+no /usr. Guards a program that needs something of the system (a player's
+older Linux, or one built on musl, would refuse it with a loader error) and
+one built for the wrong processor. A foreign program runs in the empty root
+through the kernel's binfmt_misc handler for qemu-user, which .ci/install
+registers; the root holds nothing of QEMU's."""
+
+import os
+import shutil
+import subprocess
+import tarfile
+import tempfile
+import unittest
+
+from player import END, Player, needs, package, prompt, run, tool, transcript
+
+needs("ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND", "ZGADYWANKA_BINDIR", "ZGADYWANKA_PROCESSOR",
+      tools=("readelf",))
+
+# What readelf calls each processor's programs, and a flag they must carry.
+MACHINES = {
+    "x86_64": ("Advanced Micro Devices X86-64", ""),
+    "aarch64": ("AArch64", ""),
+    "armv7l": ("ARM", "hard-float ABI"),
+}
+MAX_SIZE = 1 << 20
+
+
+def readelf(option, program):
+    return subprocess.run([tool("readelf"), option, "-W", program], capture_output=True,
+                          text=True, check=True).stdout
+
+
+def alone(root):
+    """The command that starts /zgadywanka in `root` as its whole file system.
+    An ordinary user may do so in a user namespace of their own."""
+    command = ["/usr/sbin/chroot", root, "/zgadywanka"]
+    if os.geteuid() != 0:
+        command = [tool("unshare"), "--map-root-user", *command]
+    return command
+
+
+class Alone(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        archive = package(".tar.gz", cls.tmp.name)
+        cls.root = os.path.join(cls.tmp.name, "root")
+        os.mkdir(cls.root)
+        cls.program = os.path.join(cls.root, "zgadywanka")
+        with tarfile.open(archive) as tar, open(cls.program, "wb") as f:
+            [member] = [m for m in tar.getmembers()
+                        if m.name.endswith(f"/{os.environ['ZGADYWANKA_BINDIR']}/zgadywanka")]
+            shutil.copyfileobj(tar.extractfile(member), f)
+        os.chmod(cls.program, 0o755)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_program_for_its_processor_needs_nothing(self):
+        machine, flag = MACHINES[os.environ["ZGADYWANKA_PROCESSOR"]]
+        header = readelf("-h", self.program)
+        self.assertRegex(header, f"\n  Machine: +{machine}\n")
+        self.assertIn(flag, header)
+        self.assertNotIn("program interpreter", readelf("-l", self.program))
+        self.assertNotIn("(NEEDED)", readelf("-d", self.program))
+        self.assertLess(os.path.getsize(self.program), MAX_SIZE)
+
+    def test_whole_game_in_an_empty_root(self):
+        self.assertEqual(os.listdir(self.root), ["zgadywanka"])
+        self.assertEqual(run(alone(self.root), b""), (transcript([prompt(1), END]), b"", 1))
+        with Player(alone(self.root)) as player:
+            _, attempts = player.bisect()
+            self.assertLessEqual(attempts, 8)
+            self.assertEqual(player.finish(), (b"", b"", 0))
+
+
+if __name__ == "__main__":
+    unittest.main()
