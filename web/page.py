@@ -25,7 +25,11 @@ KINDS = [
     (r"-Windows-AMD64\.msi$", "Windows, 64 bity", "instalator .msi"),
     (r"-Windows-x86\.zip$", "Windows, 32 bity", "archiwum .zip, bez instalacji"),
     (r"-Windows-AMD64\.zip$", "Windows, 64 bity", "archiwum .zip, bez instalacji"),
-    (r"_amd64\.deb$", "Debian 12 i 13, 64 bity", "pakiet .deb"),
+    (r"_amd64\.deb$", "Debian 12 i 13 na komputerze PC (amd64)", "pakiet .deb"),
+    (r"_arm64\.deb$", "Debian 12 i 13 oraz Raspberry Pi OS z systemem 64-bitowym (arm64)",
+     "pakiet .deb"),
+    (r"_armhf\.deb$", "Debian 12 i 13 oraz Raspberry Pi OS z systemem 32-bitowym, od Raspberry "
+     "Pi 2 (armhf)", "pakiet .deb"),
     (r"-Linux-x86_64\.tar\.gz$", "Linux na komputerze PC (x86-64), każda dystrybucja",
      "archiwum .tar.gz, bez instalacji"),
     (r"-Linux-aarch64\.tar\.gz$", "Raspberry Pi z systemem 64-bitowym i Linux na procesorze ARM "

@@ -87,7 +87,8 @@ class Site(unittest.TestCase):
                  "zgadywanka-9.9.9-Windows-AMD64.msi", "zgadywanka-9.9.9-Windows-AMD64.zip",
                  "zgadywanka-9.9.9-Windows-x86.msi", "zgadywanka-9.9.9-Windows-x86.zip",
                  "zgadywanka-9.9.9-notes.txt", "zgadywanka-9.9.9.tar.gz", "zgadywanka_9.9.9.dsc",
-                 "zgadywanka_9.9.9.tar.xz", "zgadywanka_9.9.9_amd64.deb"]
+                 "zgadywanka_9.9.9.tar.xz", "zgadywanka_9.9.9_amd64.deb",
+                 "zgadywanka_9.9.9_arm64.deb", "zgadywanka_9.9.9_armhf.deb"]
         with tempfile.TemporaryDirectory() as release:
             for size, name in enumerate(names):
                 with open(os.path.join(release, name), "wb") as f:
