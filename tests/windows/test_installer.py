@@ -58,13 +58,19 @@ def windows_parts(path):
 
 
 def wine_run(*command):
+    """Runs a Windows command under Wine: its status, its output and what Wine
+    wrote on standard error, which every failure message shows, as it is all
+    there is to tell Wine's own failures from the command's."""
     done = subprocess.run(EMULATOR + list(command), capture_output=True, timeout=600, check=False)
-    return done.returncode, done.stdout.decode("utf-8", "replace")
+    return (done.returncode, done.stdout.decode("utf-8", "replace"),
+            done.stderr.decode("utf-8", "replace"))
 
 
 def msiexec(action, msi):
-    """Installs (/i) or removes (/x) the package with no user interface; its status."""
-    return wine_run("msiexec", action, windows_path(msi), "/qn")[0]
+    """Installs (/i) or removes (/x) the package with no user interface; its
+    status and Wine's standard error."""
+    status, _, err = wine_run("msiexec", action, windows_path(msi), "/qn")
+    return status, err
 
 
 def msi_properties(msi):
@@ -95,11 +101,14 @@ def tree(folder):
 
 
 def apps_entries():
-    """The game's entries in Apps (the Uninstall keys), as {key: {value: data}}."""
+    """The game's entries in Apps (the Uninstall keys), as {key: {value: data}},
+    and what Wine wrote on standard error while they were read."""
     entries = {}
+    errors = ""
     for root in ("HKCU", "HKLM"):
-        _, out = wine_run("reg", "query",
-                          rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall", "/s")
+        _, out, err = wine_run("reg", "query",
+                               rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall", "/s")
+        errors += err
         key = None
         for line in out.splitlines():
             if line.startswith("HKEY_"):
@@ -107,7 +116,8 @@ def apps_entries():
                 entries[key] = {}
             elif key and (value := re.match(r"\s+(\S+)\s+REG_\w+\s*(.*)$", line)):
                 entries[key][value.group(1)] = value.group(2)
-    return {key: values for key, values in entries.items() if values.get("DisplayName") == NAME}
+    return ({key: values for key, values in entries.items()
+             if values.get("DisplayName") == NAME}, errors)
 
 
 class Installer(unittest.TestCase):
@@ -133,10 +143,16 @@ class Installer(unittest.TestCase):
     def installed(self):
         return os.path.join(profile(), "AppData", "Local", "Programs", NAME)
 
+    def assert_msiexec(self, action, msi, expected, failure):
+        status, err = msiexec(action, msi)
+        self.assertEqual(status, expected, f"{failure}; Wine's standard error: {err!r}")
+
     def assert_one_entry(self, version):
         """One entry in Apps, for this version, with the game's publisher and home page."""
-        entries = list(apps_entries().values())
-        self.assertEqual(len(entries), 1, f"not one entry in Apps: {entries}")
+        found, err = apps_entries()
+        entries = list(found.values())
+        self.assertEqual(len(entries), 1,
+                         f"not one entry in Apps: {entries}; Wine's standard error: {err!r}")
         [entry] = entries
         self.assertEqual(entry.get("DisplayVersion"), version)
         self.assertEqual(entry.get("Publisher"), HOLDER)
@@ -183,7 +199,7 @@ class Installer(unittest.TestCase):
         self.assertNotIn("ALLUSERS", msi_properties(self.msi))
         before = tree(profile())
 
-        self.assertEqual(msiexec("/i", self.msi), 0, "the installer failed")
+        self.assert_msiexec("/i", self.msi, 0, "the installer failed")
         self.assert_files_as_in_the_zip()
         self.assert_shortcut()
         self.assert_one_entry(VERSION)
@@ -192,24 +208,25 @@ class Installer(unittest.TestCase):
                                            msi_property(self.msi, "ProductCode"), "game.ico"))
         self.assert_plays()
 
-        self.assertEqual(msiexec("/i", self.higher), 0, "the upgrade failed")
+        self.assert_msiexec("/i", self.higher, 0, "the upgrade failed")
         self.assert_one_entry(HIGHER)
         self.assert_files_as_in_the_zip()
         programs = [path for path in tree(profile()) if path.lower().endswith(PROGRAM)]
         self.assertEqual(len(programs), 1, programs)
 
         # A lower version is refused and changes nothing.
-        self.assertEqual(msiexec("/i", self.msi), FAILED, "a lower version was not refused")
+        self.assert_msiexec("/i", self.msi, FAILED, "a lower version was not refused")
         self.assert_one_entry(HIGHER)
         self.assert_files_as_in_the_zip()
 
-        self.assertEqual(msiexec("/x", self.higher), 0, "the uninstaller failed")
-        self.assertEqual(apps_entries(), {})
+        self.assert_msiexec("/x", self.higher, 0, "the uninstaller failed")
+        self.assertEqual(apps_entries(), ({}, ""))
         left = {path for path in tree(profile()) - before
                 if not path.startswith(INSTALLER_CACHE)}
         self.assertEqual(left, set(), "left behind in the profile")
-        code, out = wine_run("reg", "query", rf"HKCU\Software\{NAME}")
-        self.assertNotEqual(code, 0, f"its registry key is left behind: {out}")
+        code, out, err = wine_run("reg", "query", rf"HKCU\Software\{NAME}")
+        self.assertNotEqual(code, 0, f"its registry key is left behind: {out}; Wine's standard "
+                                     f"error: {err!r}")
 
 
 if __name__ == "__main__":

@@ -29,11 +29,12 @@ def prepare():
     try:
         # The first start in a new Wine prefix sets the prefix up, which
         # takes a while and reports it on stderr; the tests come after it.
-        out, _, _ = run(COMMAND, b"", timeout=600)
+        out, err, _ = run(COMMAND, b"", timeout=600)
     except OSError as error:
         if error.errno != errno.ENOEXEC:
             raise
         raise RuntimeError(f"this machine cannot run {EMULATOR[0]} ({error.strerror}): {SETUP}, "
                            "32-bit programs under QEMU included") from None
     if not out.startswith(GREETING.encode()):  # Wine can exit 0 having started nothing
-        raise RuntimeError(f"{' '.join(COMMAND)} did not start the game; it wrote {out[:200]!r}")
+        raise RuntimeError(f"{' '.join(COMMAND)} did not start the game; it wrote {out[:200]!r}, "
+                           f"and on standard error {err[-2000:]!r}")
