@@ -7,6 +7,7 @@
 # address; elsewhere (Debian's armhf) a plain static one.
 #
 # Included by CMakeLists.txt with ZGADYWANKA_STATIC, after the hardening flags.
+
 # CMake's own PIE setting would link with -pie or -no-pie, either of which
 # overrides -static-pie: it is unset, and the flags are given here.
 include(CheckLinkerFlag)
