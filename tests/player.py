@@ -101,15 +101,17 @@ def pinned(when=PINNED):
 
 
 def end(proc):
-    """Ends a game that may still run. One killed by a signal leaves behind what
-    libfaketime keeps in /dev/shm for it, which is removed here."""
+    """Ends a game that may still run, and removes what libfaketime kept in
+    /dev/shm for it. The library removes its files only when the process it
+    was loaded into exits normally: a game killed by a signal, or an emulator,
+    which exits without the C library's clean-up, leaves them behind. Left
+    there, they would refuse the faketime wrapper a later process of that id."""
     if proc.poll() is None:
         proc.kill()
         proc.wait()
-    if proc.returncode < 0:
-        for name in (f"faketime_shm_{proc.pid}", f"sem.faketime_sem_{proc.pid}"):
-            with contextlib.suppress(FileNotFoundError):
-                os.remove(os.path.join("/dev/shm", name))
+    for name in (f"faketime_shm_{proc.pid}", f"sem.faketime_sem_{proc.pid}"):
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(os.path.join("/dev/shm", name))
 
 
 def deadline(timeout, failure):
@@ -135,9 +137,13 @@ def poll(check, timeout, failure):
 
 def run(command, data, timeout=60, **options):
     """Runs the game once on `data` (bytes); returns (stdout, stderr, status)."""
-    done = subprocess.run(command, input=data, capture_output=True, timeout=timeout, check=False,
-                          **options)
-    return done.stdout, done.stderr, done.returncode
+    with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, **options) as proc:
+        try:
+            out, err = proc.communicate(data, timeout=timeout)
+        finally:
+            end(proc)
+    return out, err, proc.returncode
 
 
 def peak_kib(command, source):
