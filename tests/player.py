@@ -17,10 +17,16 @@ import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # the project's sources
 GAME = os.environ.get("ZGADYWANKA", "")
-# How to start the game: through an emulator (Wine) for a cross-built program.
+# How to start the game: through an emulator (Wine, qemu-user, Node's WASI)
+# for a cross-built program.
 # The emulator is a CMake list, so its arguments are separated by ";".
 EMULATOR = [part for part in os.environ.get("ZGADYWANKA_EMULATOR", "").split(";") if part]
 COMMAND = EMULATOR + [GAME]
+# The web build, a WebAssembly module that Node's WASI runs (tests/web/wasi.mjs). It
+# differs from the console programs on purpose in two ways: it has no closing
+# wait, and it draws with its own C library's generator. WebAssembly has no
+# signals either, so a broken pipe is a failed write there.
+WEB = GAME.endswith(".wasm")
 PINNED = "2026-03-01 12:00:00"  # the clock every reproducible run is frozen at (UTC)
 
 GREETING = "Witaj, pomyslalem liczbe 1...150!!!"

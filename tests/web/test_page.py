@@ -14,16 +14,15 @@ Nothing the page asks for leaves its origin: its security policy refuses it.
 
 import calendar
 import os
-import subprocess
 import time
 import unittest
 
 from browser import BROWSERS, ENTER, serve
-from player import HEAD, PINNED, halving, needs, poll, prompt, tool, win
+from player import COMMAND, HEAD, PINNED, halving, needs, pinned, poll, prompt, run, win
 
-needs("ZGADYWANKA", "ZGADYWANKA_SITE", tools=("node", "chromium", "chromedriver", "firefox-esr"))
+needs("ZGADYWANKA", "ZGADYWANKA_SITE", tools=("chromium", "chromedriver", "firefox-esr"),
+      faketime=True)
 SITE = os.environ["ZGADYWANKA_SITE"]
-MODULE = os.path.join(SITE, "zgadywanka.wasm")
 SECONDS = calendar.timegm(time.strptime(PINNED, "%Y-%m-%d %H:%M:%S"))
 TIMEOUT = 20
 
@@ -61,10 +60,8 @@ window.WebAssembly.instantiate = async (...args) => {
 
 def program(lines):
     """What the module writes under Node's WASI, at the pinned second, for `lines` typed."""
-    done = subprocess.run([tool("node"), "--no-warnings", os.path.join(os.getcwd(), "wasi.mjs"),
-                           MODULE, str(SECONDS)], input="".join(f"{line}\n" for line in lines),
-                          capture_output=True, text=True, timeout=60, check=False)
-    return done.stdout.splitlines()
+    out, _, _ = run(COMMAND, "".join(f"{line}\n" for line in lines).encode(), env=pinned())
+    return out.decode("ascii").splitlines()
 
 
 class Page:

@@ -1,6 +1,7 @@
 """The draw of the hidden number, checked against the C library's own generator:
 it equals srand(time), rand() % 150 + 1, over two hundred pinned seconds and
-the seconds that draw 1 and 150. Guards an off-by-one range or another seed."""
+the seconds that draw 1 and 150. Guards an off-by-one range or another seed.
+The web build's C library, wasi-libc, has a generator of its own."""
 
 import calendar
 import ctypes
@@ -8,7 +9,7 @@ import datetime
 import time
 import unittest
 
-from player import PINNED, hidden_number, needs
+from player import PINNED, WEB, hidden_number, needs
 
 needs("ZGADYWANKA", faketime=True)
 
@@ -21,9 +22,14 @@ class Draw(unittest.TestCase):
         self.assertEqual(hidden_number(PINNED), hidden_number(PINNED))
 
     def test_draw_follows_the_c_library_generator(self):
-        libc = ctypes.CDLL(None)  # the C library the game runs on
+        libc = ctypes.CDLL(None)  # the C library the console game runs on
 
         def draw(second):
+            if WEB:
+                # wasi-libc's rand(): srand(s) sets a 64-bit state to s - 1, and
+                # each call steps it as an LCG and gives its top 31 bits.
+                state = (6364136223846793005 * (second - 1) + 1) % 2**64
+                return (state >> 33) % 150 + 1
             libc.srand(ctypes.c_uint(second))
             return libc.rand() % 150 + 1
 

@@ -2,14 +2,15 @@
 
 A full disk, a closed output, a broken pipe: status 2 and one line on standard
 error, never a game reported as won; with SIGPIPE at its default the game dies
-by it."""
+by it, except the web build, which has no signals."""
 
 import os
 import signal
 import subprocess
 import unittest
 
-from player import COMMAND, EVERY_NUMBER, HEAD, WRITE_FAILED, Player, hidden, needs, pinned, prompt
+from player import (COMMAND, EVERY_NUMBER, HEAD, WEB, WRITE_FAILED, Player, hidden, needs, pinned,
+                    prompt)
 
 needs("ZGADYWANKA", faketime=True)
 
@@ -30,6 +31,9 @@ class WriteErrors(unittest.TestCase):
                 ("closed output, a winning game", None, EVERY_NUMBER),
                 ("closed output, input ends", None, b"")]:
             with self.subTest(name), open(output or os.devnull, "wb") as stdout:
+                if WEB and not output:
+                    self.skipTest("Node gives a closed standard output /dev/null before the "
+                                  "module starts, so the web build never meets one here")
                 done = subprocess.run(COMMAND, input=typed_in, stdout=stdout,
                                       stderr=subprocess.PIPE, timeout=60, check=False,
                                       preexec_fn=None if output else close_output)
@@ -46,12 +50,16 @@ class WriteErrors(unittest.TestCase):
                 self.assertEqual(player.proc.wait(timeout=20), 2)
                 self.assertEqual(player.proc.stderr.read(), WRITE_FAILED.encode() + b"\n")
 
-    def test_broken_pipe_ends_the_game_by_its_signal(self):
+    def test_broken_pipe_with_its_signal_at_its_default(self):
         with Player(COMMAND, env=pinned()) as player:
             self.assertEqual(player.lines(3), HEAD + [prompt(1)])
             player.proc.stdout.close()
             player.send(str(hidden() - 1))
-            self.assertEqual(player.proc.wait(timeout=20), -signal.SIGPIPE)
+            if WEB:  # no signals in WebAssembly: the write fails, as with the signal ignored
+                self.assertEqual(player.proc.wait(timeout=20), 2)
+                self.assertEqual(player.proc.stderr.read(), WRITE_FAILED.encode() + b"\n")
+            else:
+                self.assertEqual(player.proc.wait(timeout=20), -signal.SIGPIPE)
 
 
 if __name__ == "__main__":

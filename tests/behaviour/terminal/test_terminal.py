@@ -1,7 +1,7 @@
 """The game on a pseudo-terminal: after a win it waits for Enter.
 
 Neither the rest of the winning line nor Enter typed ahead may end the wait;
-end of input does."""
+end of input does. The web build leaves the wait out: it ends at the win."""
 
 import os
 import select
@@ -9,7 +9,7 @@ import subprocess
 import time
 import unittest
 
-from player import COMMAND, PRESS_ENTER, deadline, end, hidden, needs, pinned, prompt, win
+from player import COMMAND, PRESS_ENTER, WEB, deadline, end, hidden, needs, pinned, prompt, win
 
 needs("ZGADYWANKA", faketime=True)
 
@@ -41,6 +41,7 @@ class Terminal(unittest.TestCase):
     def type(self, keys):
         os.write(self.master, keys.encode())
 
+    @unittest.skipIf(WEB, "the web build has no closing wait: a page has no console to close")
     def test_won_game_waits_for_enter(self):
         n = hidden()
         # What the player types from the first prompt on, then the key that
@@ -64,6 +65,18 @@ class Terminal(unittest.TestCase):
                     self.assertEqual(self.proc.wait(timeout=20), 0)
                 finally:
                     self.stop()
+
+    @unittest.skipUnless(WEB, "only the web build leaves the closing wait out")
+    def test_won_game_ends_at_once(self):
+        self.start()
+        try:
+            self.wait_for(prompt(1))
+            self.type(f"{hidden()}\n")
+            self.assertEqual(self.proc.wait(timeout=20), 0)
+            self.wait_for(win(1))
+            self.assertNotIn(PRESS_ENTER.encode(), self.screen)
+        finally:
+            self.stop()
 
 
 if __name__ == "__main__":
