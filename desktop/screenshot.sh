@@ -14,20 +14,22 @@ game=$(realpath "${1:-build/zgadywanka}")
 faketime=$(find /usr/lib -path '*/faketime/libfaketime.so.1' -print -quit)
 pinned=(env LD_PRELOAD="$faketime" FAKETIME="2026-03-01 12:00:00" TZ=UTC)
 work=$(mktemp -d)
-trap 'kill "$(cat "$work/pids" 2>/dev/null)" 2>/dev/null; rm -rf "$work"' EXIT
+# Xvfb and xterm, ended whatever happens; the game ends with its terminal.
+started=()
+trap 'kill "${started[@]}" 2>/dev/null; wait; rm -rf "$work"' EXIT
 
 # The number drawn at the pinned second: the attempt at which 1, 2, 3... wins.
 number=$(seq 1 150 | "${pinned[@]}" "$game" | sed -n 's/.*wygrywasz w \([0-9]*\) probie.*/\1/p')
 
 # Xvfb picks a free display and writes its number.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-echo $! >"$work/pids"
+started+=($!)
 while [[ ! -s $work/display ]]; do sleep 0.1; done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 xterm -geometry 48x27 -b 12 -fa 'DejaVu Sans Mono' -fs 13 -bg white -fg black -title Zgadywanka \
   -e "${pinned[@]}" "$game" &
-echo "$! $(cat "$work/pids")" >"$work/pids"
+started+=($!)
 sleep 2
 window=$(xdotool search --onlyvisible --class xterm | head -n 1)
 xdotool mousemove --window "$window" 20 20
