@@ -60,17 +60,26 @@
     transcript.scrollTop = transcript.scrollHeight; // follow the newest line
   }
 
-  // A stream of the game's bytes, shown a whole line at a time.
+  // A stream of the game's bytes, shown a whole line at a time; end() shows
+  // what is left of a last line that has no line end.
   function output(kind) {
     const decoder = new TextDecoder();
     let partial = "";
-    return (bytes) => {
+    const write = (bytes) => {
       const lines = (partial + decoder.decode(bytes, { stream: true })).split("\n");
       partial = lines.pop();
       for (const line of lines) {
         addLine(line, kind);
       }
     };
+    write.end = () => {
+      const rest = partial + decoder.decode();
+      partial = "";
+      if (rest) {
+        addLine(rest, kind);
+      }
+    };
+    return write;
   }
 
   // The next turn of the page's event loop, sooner than setTimeout's.
@@ -136,6 +145,9 @@
         const seconds = BigInt(Math.floor(Date.now() / 1000));
         view().setBigUint64(time, seconds * 1000000000n, true);
         return SUCCESS;
+      },
+      fd_prestat_get() {
+        return EBADF; // no folder is open to the game; the C library's start-up asks
       },
       fd_fdstat_get(fd, stat) {
         if (fd > 2) {
@@ -221,7 +233,13 @@
       memory = exports.memory;
       stackData = memory.grow(1) * 65536;
       view().setUint32(stackData + 4, stackData + 65536, true);
-      return play();
+      try {
+        return await play();
+      } finally {
+        for (const stream of Object.values(game.streams)) {
+          stream.end();
+        }
+      }
     };
 
     // Runs the game until it ends, resuming it at each read it was suspended in.
@@ -250,6 +268,38 @@
       }
     }
     return game;
+  }
+
+  // The module is fetched and compiled from the start. A failure is given
+  // in the player's words, with the cause that was found.
+  async function load() {
+    if (typeof WebAssembly !== "object") {
+      throw new Error(
+        "Ta przeglądarka nie obsługuje WebAssembly, bez którego gra tu nie działa. " +
+          "Zagraj w innej przeglądarce albo pobierz grę.",
+      );
+    }
+    let response;
+    try {
+      response = await fetch("zgadywanka.wasm");
+    } catch {
+      throw new Error(
+        location.protocol === "file:"
+          ? "Strona jest otwarta z pliku, a z pliku przeglądarka gry nie uruchomi. " +
+              "Otwórz ją z serwera WWW albo pobierz grę."
+          : "Nie udało się pobrać gry: brak połączenia z serwerem. Spróbuj ponownie później.",
+      );
+    }
+    if (!response.ok) {
+      throw new Error(
+        `Nie udało się pobrać gry: serwer odpowiedział ${response.status} ${response.statusText}.`,
+      );
+    }
+    try {
+      return await WebAssembly.compile(await response.arrayBuffer());
+    } catch (error) {
+      throw new Error(`Plik gry jest uszkodzony (${error.message}).`);
+    }
   }
 
   let compiled = null;
@@ -306,23 +356,15 @@
     start();
   });
 
-  fetch("zgadywanka.wasm")
-    .then((response) => {
-      if (!response.ok) {
-        throw new Error(`${response.status} ${response.statusText}`);
-      }
-      return response.arrayBuffer();
-    })
-    .then((bytes) => WebAssembly.compile(bytes))
+  load()
     .then((module) => {
       compiled = module;
       return start();
     })
     .catch((error) => {
+      transcript.setAttribute("aria-busy", "false");
       field.disabled = true;
       sendButton.disabled = true;
-      status.textContent =
-        `Nie udało się uruchomić gry (${error.message}). ` +
-        "Strona musi być otwarta z serwera WWW, nie z pliku; gra działa też po pobraniu.";
+      status.textContent = error.message;
     });
 })();

@@ -14,6 +14,8 @@ Nothing the page asks for leaves its origin: its security policy refuses it.
 
 import calendar
 import os
+import shutil
+import tempfile
 import time
 import unittest
 
@@ -23,6 +25,7 @@ from player import COMMAND, HEAD, PINNED, halving, needs, pinned, poll, prompt, 
 needs("ZGADYWANKA", "ZGADYWANKA_SITE", tools=("chromium", "chromedriver", "firefox-esr"),
       faketime=True)
 SITE = os.environ["ZGADYWANKA_SITE"]
+MODULE = os.path.join(SITE, "zgadywanka.wasm")
 SECONDS = calendar.timegm(time.strptime(PINNED, "%Y-%m-%d %H:%M:%S"))
 TIMEOUT = 20
 
@@ -225,6 +228,69 @@ class InChromium(Page, unittest.TestCase):
 class InFirefox(Page, unittest.TestCase):
     BROWSER = BROWSERS[1]
 
+
+
+# The page's status, whether the log is busy, and the log's lines.
+STATE = """
+return {status: document.getElementById('status').textContent,
+        busy: document.getElementById('transcript').getAttribute('aria-busy'),
+        lines: [...document.querySelectorAll('#transcript > div')]
+               .map((line) => [line.className, line.textContent])};
+"""
+
+
+class Troubles(unittest.TestCase):
+    """What the page says when the game cannot start or ends oddly, in
+    Chromium: the script that says it is the same in every browser. Each
+    case is a site whose module is missing, broken or a small fixture, or
+    the page opened as a file; the status names the cause, nothing is left
+    busy, and a last line without a line end is still shown."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = BROWSERS[0]()
+        cls.addClassCleanup(cls.browser.close)
+
+    def site(self, module):
+        """A copy of the site whose module is the file `module`, or none."""
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        shutil.copytree(SITE, folder, dirs_exist_ok=True)
+        os.remove(os.path.join(folder, "zgadywanka.wasm"))
+        if module:
+            shutil.copy(module, os.path.join(folder, "zgadywanka.wasm"))
+        return folder
+
+    def test_causes(self):
+        broken = os.path.join(tempfile.mkdtemp(), "broken.wasm")
+        self.addCleanup(shutil.rmtree, os.path.dirname(broken))
+        with open(broken, "wb") as f:
+            f.write(b"\0asm not really")
+        for name, module, served, says, lines in [
+                ("no module", None, True, "serwer odpowiedział 404", []),
+                ("a broken module", broken, True, "Plik gry jest uszkodzony", []),
+                ("opened as a file", MODULE, False, "otwarta z pliku", []),
+                ("a last line without a line end", os.environ["ZGADYWANKA_LAST_LINE"], True,
+                 "Gra zakończona (kod 3).", [["game", "no file"]])]:
+            with self.subTest(name):
+                folder = self.site(module)
+                if served:
+                    with serve(folder) as url:
+                        self.browser.open(url)
+                        state = self.settled()
+                else:
+                    self.browser.open(f"file://{folder}/index.html")
+                    state = self.settled()
+                self.assertIn(says, state["status"])
+                self.assertEqual(state["busy"], "false")
+                self.assertEqual(state["lines"], lines)
+
+    def settled(self):
+        """The page once its status no longer says that the game is loading."""
+        def state():
+            found = self.browser.script(STATE)
+            return None if found["status"].startswith("Ładowanie") else found
+        return poll(state, TIMEOUT, lambda: f"the page to settle: {self.browser.script(STATE)!r}")
 
 if __name__ == "__main__":
     unittest.main()
