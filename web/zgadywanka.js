@@ -50,6 +50,9 @@
     for (const [text, kind] of pending.splice(0).slice(-KEEP_LINES)) {
       const line = document.createElement("div");
       line.className = kind;
+      if (kind === "you") {
+        line.setAttribute("aria-hidden", "true"); // shown, but not read out a second time
+      }
       line.textContent = text;
       fresh.append(line);
     }
@@ -306,24 +309,25 @@
   let game = null;
   const early = []; // lines sent while the module still loads
 
+  // The game has ended. Nothing moves the focus, so an Enter pressed after
+  // the win starts nothing; the finished game stays in view, and a new game
+  // starts only from "Zagraj jeszcze raz".
   function over(text) {
     show();
     transcript.setAttribute("aria-busy", "false");
     game.over = true;
-    field.disabled = true;
+    field.readOnly = true;
     sendButton.disabled = true;
     status.textContent = text;
     again.hidden = false;
-    again.focus();
   }
 
   async function start() {
     status.textContent = "";
     again.hidden = true;
-    field.disabled = false;
+    field.readOnly = false;
     sendButton.disabled = false;
     field.value = "";
-    field.focus();
     game = newGame(compiled);
     for (const text of early.splice(0)) {
       game.send(text);
@@ -336,11 +340,15 @@
     }
   }
 
+  // A tap or click on "Wyślij" leaves the focus in the field, so that a
+  // phone's keyboard stays open for the next guess.
+  sendButton.addEventListener("mousedown", (event) => event.preventDefault());
   form.addEventListener("submit", (event) => {
     event.preventDefault();
     if (game && game.over) {
       return;
     }
+    field.focus();
     const text = field.value;
     field.value = "";
     addLine(text.length > ECHO_CHARS ? `${text.slice(0, ECHO_CHARS)}…` : text, "you");
@@ -351,8 +359,10 @@
       early.push(`${text}\n`);
     }
   });
+  // The finished game stays above the new one, set apart by a line.
   again.addEventListener("click", () => {
-    transcript.replaceChildren();
+    addLine("Nowa gra", "rule");
+    field.focus();
     start();
   });
 

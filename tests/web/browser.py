@@ -80,10 +80,35 @@ class Chromium:
         from selenium.webdriver.common.by import By
         self.driver.find_element(By.CSS_SELECTOR, selector).send_keys(text)
 
+    def keys(self, text):
+        """Presses the keys of `text` on whatever has the focus."""
+        from selenium.webdriver.common.action_chains import ActionChains
+        ActionChains(self.driver).send_keys(text).perform()
+
     def phone(self, width, height):
         """From now on the page is shown as on a phone's screen of that size."""
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
+
+    def tap(self, selector):
+        """Taps the middle of the element `selector` names, as a finger does on
+        a touch screen: touch events, and then what a browser makes of a tap."""
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 1})
+        x, y = self.script("const box = document.querySelector(arguments[0])"
+                           ".getBoundingClientRect();"
+                           "return [box.x + box.width / 2, box.y + box.height / 2];", selector)
+        for kind, points in (("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])):
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                        {"type": kind, "touchPoints": points})
+
+    def accessible(self):
+        """The page's accessibility tree as a screen reader is given it: the
+        nodes not ignored, each as (role, name, {property: value})."""
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        return [(node.get("role", {}).get("value"), node.get("name", {}).get("value", ""),
+                 {p["name"]: p["value"].get("value") for p in node.get("properties", [])})
+                for node in nodes if not node.get("ignored")]
 
     def close(self):
         self.driver.quit()
@@ -162,6 +187,12 @@ class Firefox:
     def type(self, selector, text):
         found = self.command("WebDriver:FindElement", {"using": "css selector", "value": selector})
         self.command("WebDriver:ElementSendKeys", {"id": found["value"][self.ELEMENT], "text": text})
+
+    def keys(self, text):
+        presses = [{"type": kind, "value": key} for key in text for kind in ("keyDown", "keyUp")]
+        self.command("WebDriver:PerformActions",
+                     {"actions": [{"type": "key", "id": "keyboard", "actions": presses}]})
+        self.command("WebDriver:ReleaseActions", {})
 
     def close(self):
         with contextlib.suppress(AssertionError, OSError):

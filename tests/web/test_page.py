@@ -2,14 +2,18 @@
 as a player meets it: served over HTTP from the built site.
 
 On load the guess field has the focus and the game's first prompt is shown.
-A game is won by halving; then *Zagraj jeszcze raz* has the focus, and
-Enter on it starts a fresh game. With the page's clock pinned, a game of
+A game is won by halving; the focus stays in the field, where an Enter or a
+number starts nothing, and the won game stays; *Zagraj jeszcze raz* starts a
+new game below it. On a phone, a tap on *Wyślij* leaves the focus in the
+field. A screen reader is given the log and the status, and not the
+player's echoed lines. With the page's clock pinned, a game of
 bad text, a blank line, several numbers on one line and a number beyond 32
 bits shows exactly the lines the same module writes for that input under
 Node's WASI, the empty line after the greeting among them, and echoes each
 line of the player's set apart. A 1 MiB paste is played while the page goes
 on answering, with the module's memory flat and the transcript bounded.
 Nothing the page asks for leaves its origin: its security policy refuses it.
+When the game cannot start, or ends oddly, the page says why.
 """
 
 import calendar
@@ -29,9 +33,10 @@ MODULE = os.path.join(SITE, "zgadywanka.wasm")
 SECONDS = calendar.timegm(time.strptime(PINNED, "%Y-%m-%d %H:%M:%S"))
 TIMEOUT = 20
 
-# The transcript's lines as [class, text], in order.
+# The transcript's lines as [class, text], in order, those of finished games too.
 LINES = "return [...document.querySelectorAll('#transcript > div')]" \
         ".map((line) => [line.className, line.textContent]);"
+NEW_GAME = ["rule", "Nowa gra"]  # the line that sets a new game apart from the last
 # The transcript's last line is marked, and SINCE gives whether the game is
 # busy and the lines after the mark (all of them once it has been dropped).
 MARK = """
@@ -84,8 +89,13 @@ class Page:
         self.browser.open(self.url)
         self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the greeting and first prompt")
 
-    def lines(self):
+    def all_lines(self):
         return self.browser.script(LINES)
+
+    def lines(self):
+        """The lines of the game in progress, or of the last one."""
+        lines = self.all_lines()
+        return lines[len(lines) - lines[::-1].index(NEW_GAME):] if NEW_GAME in lines else lines
 
     def game(self):
         return [text for kind, text in self.lines() if kind == "game"]
@@ -136,16 +146,22 @@ class Page:
         self.browser.type("#again", ENTER)
         self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "a new game")
 
-    def test_won_by_halving_then_played_again(self):
+    def test_a_won_game_stays_until_a_new_one_is_asked_for(self):
         self.assertEqual(self.focused(), "guess")
         typed = self.bisect()
         self.assertEqual(self.player(), typed)
         self.assertEqual(self.game()[-1], win(len(typed)))
-        self.assertEqual(self.focused(), "again")
-        self.assertTrue(self.browser.script("return document.getElementById('guess').disabled;"))
+        won = self.all_lines()
+        # The console's habit, Enter after the win, and more guesses, start nothing.
+        self.assertEqual(self.focused(), "guess")
+        self.browser.keys(ENTER + "75" + ENTER + ENTER)
+        time.sleep(0.5)
+        self.assertEqual(self.all_lines(), won)
+        self.assertEqual(self.focused(), "guess")
+        # "Zagraj jeszcze raz" starts one, below the finished game.
         self.browser.type("#again", ENTER)
-        self.wait_for(lambda: self.lines() == [["game", line] for line in HEAD + [prompt(1)]],
-                      "a fresh game after Enter on 'Zagraj jeszcze raz'")
+        self.wait_for(lambda: self.all_lines() == won + [NEW_GAME] + [
+            ["game", line] for line in HEAD + [prompt(1)]], "a new game below the won one")
         self.assertEqual(self.focused(), "guess")
 
     def test_lines_are_the_programs(self):
@@ -218,16 +234,67 @@ class InChromium(Page, unittest.TestCase):
     BROWSER = BROWSERS[0]
 
     def test_fits_a_phone(self):
-        """On a phone 360 pixels wide, the page is laid out at that width and
-        needs no sideways scrolling. (Firefox has no such emulation.)"""
+        """On phones 320 and 360 pixels wide, the page is laid out at that width
+        and needs no sideways scrolling. (Firefox has no such emulation.)"""
+        for width in (320, 360):
+            with self.subTest(width=width):
+                self.browser.phone(width, 740)
+                self.assertEqual(self.browser.script(
+                    "return [innerWidth, document.documentElement.scrollWidth];"), [width, width])
+
+    def test_a_tap_on_send_keeps_the_keyboard_open(self):
+        """A tap on 'Wyślij' sends the guess and leaves the focus in the field,
+        so that a phone's keyboard stays open; nothing is disabled."""
         self.browser.phone(360, 740)
+        for attempt, guess in enumerate(("0", "151"), 1):
+            self.browser.keys(guess)
+            self.browser.tap("#guess-form button")
+            self.wait_for(lambda: self.game()[-1] == prompt(attempt + 1), "the answer to a tap")
+            self.assertEqual(self.focused(), "guess")
+        self.assertEqual(self.player(), ["0", "151"])
         self.assertEqual(self.browser.script(
-            "return [innerWidth, document.documentElement.scrollWidth];"), [360, 360])
+            "const field = document.getElementById('guess');"
+            "return [field.disabled, field.readOnly, field.form.querySelector('button').disabled];"),
+            [False, False, False])
+
+    def test_what_a_screen_reader_is_given(self):
+        """The log and the status are in the accessibility tree, with their
+        roles, names and live settings, before, during and after a game; the
+        game's lines are in it once, and the player's echoed lines are not."""
+        def tree():
+            return self.browser.accessible()
+
+        def only(role):
+            found = [node for node in tree() if node[0] == role]
+            self.assertEqual(len(found), 1, f"one {role}: {found}")
+            return found[0]
+
+        def texts():
+            return [name for role, name, _ in tree() if role == "StaticText"]
+
+        for stage in ("before", "during", "after"):
+            with self.subTest(stage):
+                if stage == "during":
+                    self.send("abc")
+                    self.send("0")
+                elif stage == "after":
+                    self.bisect()
+                _, name, log = only("log")
+                self.assertEqual((name, log.get("live"), log.get("busy", False)),
+                                 ("Przebieg gry", "polite", False))
+                _, _, status = only("status")
+                self.assertEqual(status.get("live"), "polite")
+                shown = texts()
+                for line in self.game():
+                    if line:
+                        self.assertIn(line, shown)
+                for line in self.player():
+                    self.assertNotIn(line, shown)
+        self.assertIn("Koniec gry. Gratulacje!", texts())
 
 
 class InFirefox(Page, unittest.TestCase):
     BROWSER = BROWSERS[1]
-
 
 
 # The page's status, whether the log is busy, and the log's lines.
