@@ -1,14 +1,16 @@
 """The built home page as files: light, self-contained, and made from the
 project's own facts.
 
-The module is at most 32 KiB and the playable page (HTML, script, style,
-module) at most 48 KiB, before compression. The HTML runs no script of its
+What a phone downloads to play, the page's HTML, style, scripts and module,
+is at most 24 KiB compressed by gzip and 56 KiB as it is, and the module
+alone at most 32 KiB. The HTML runs no script of its
 own text and no handler or style in an attribute, which its security policy
 would refuse, and names no other origin. It shows the build's version and
 NEWS's newest entry. Given a release's folder, the page lists every file in
 it, linked, with its size, and refuses a file it has no words for.
 """
 
+import gzip
 import html.parser
 import os
 import re
@@ -59,9 +61,14 @@ def make_page(downloads):
 class Site(unittest.TestCase):
 
     def test_sizes(self):
-        sizes = {name: os.path.getsize(os.path.join(SITE, name)) for name in PAGE}
-        self.assertLessEqual(sizes["zgadywanka.wasm"], 32 * 1024, sizes)
-        self.assertLessEqual(sum(sizes.values()), 48 * 1024, sizes)
+        raw, packed = {}, {}
+        for name in PAGE:
+            with open(os.path.join(SITE, name), "rb") as f:
+                data = f.read()
+            raw[name], packed[name] = len(data), len(gzip.compress(data, 9))
+        self.assertLessEqual(raw["zgadywanka.wasm"], 32 * 1024, raw)
+        self.assertLessEqual(sum(raw.values()), 56 * 1024, raw)
+        self.assertLessEqual(sum(packed.values()), 24 * 1024, packed)
 
     def test_page_is_self_contained(self):
         tags = Tags(read(os.path.join(SITE, "index.html"))).tags
