@@ -21,10 +21,10 @@ import sys
 # of its name (made by CPack, by `git archive` or by dpkg), what it is for, and
 # what kind of file it is.
 KINDS = [
-    (r"-Windows-x86\.msi$", "Windows, 32 bity", "instalator .msi"),
-    (r"-Windows-AMD64\.msi$", "Windows, 64 bity", "instalator .msi"),
-    (r"-Windows-x86\.zip$", "Windows, 32 bity", "archiwum .zip, bez instalacji"),
-    (r"-Windows-AMD64\.zip$", "Windows, 64 bity", "archiwum .zip, bez instalacji"),
+    (r"-Windows-x86\.msi$", "Windows 32-bitowy", "instalator .msi"),
+    (r"-Windows-AMD64\.msi$", "Windows 64-bitowy", "instalator .msi"),
+    (r"-Windows-x86\.zip$", "Windows 32-bitowy", "archiwum .zip, bez instalacji"),
+    (r"-Windows-AMD64\.zip$", "Windows 64-bitowy", "archiwum .zip, bez instalacji"),
     (r"_amd64\.deb$", "Debian 12 i 13 na komputerze PC (amd64)", "pakiet .deb"),
     (r"_arm64\.deb$", "Debian 12 i 13 oraz Raspberry Pi OS z systemem 64-bitowym (arm64)",
      "pakiet .deb"),
