@@ -20,12 +20,11 @@
   const ECHO_CHARS = 100; // a longer line of the player's is echoed cut short
   const SLICE_MS = 8; // the longest the game runs before the page may act again
 
-  const transcript = document.getElementById("transcript");
-  const form = document.getElementById("guess-form");
-  const field = document.getElementById("guess");
-  const sendButton = form.querySelector("button");
-  const status = document.getElementById("status");
-  const again = document.getElementById("again");
+  // The script runs as soon as it arrives, while the page is still being
+  // read: the module is fetched and compiled from then on (load, below), and
+  // the page's parts are looked up once they are there (begin).
+  const loading = load();
+  let transcript, form, field, sendButton, status, again;
 
   // The game ends through proc_exit, which unwinds the module with this.
   class Exit {
@@ -273,8 +272,10 @@
     return game;
   }
 
-  // The module is fetched and compiled from the start. A failure is given
-  // in the player's words, with the cause that was found.
+  // The module, fetched from the page's head on (its preload link), and
+  // compiled as it arrives where the host names its type, else from the
+  // whole file. A failure is given in the player's words, with the cause
+  // that was found.
   async function load() {
     if (typeof WebAssembly !== "object") {
       throw new Error(
@@ -299,6 +300,10 @@
       );
     }
     try {
+      const type = (response.headers.get("Content-Type") || "").trim().toLowerCase();
+      if (WebAssembly.compileStreaming && type === "application/wasm") {
+        return await WebAssembly.compileStreaming(response);
+      }
       return await WebAssembly.compile(await response.arrayBuffer());
     } catch (error) {
       throw new Error(`Plik gry jest uszkodzony (${error.message}).`);
@@ -340,41 +345,58 @@
     }
   }
 
-  // A tap or click on "Wyślij" leaves the focus in the field, so that a
-  // phone's keyboard stays open for the next guess.
-  sendButton.addEventListener("mousedown", (event) => event.preventDefault());
-  form.addEventListener("submit", (event) => {
-    event.preventDefault();
-    if (game && game.over) {
-      return;
-    }
-    field.focus();
-    const text = field.value;
-    field.value = "";
-    addLine(text.length > ECHO_CHARS ? `${text.slice(0, ECHO_CHARS)}…` : text, "you");
-    if (game) {
-      game.send(`${text}\n`); // the game shows the line with its answer
-    } else {
-      show();
-      early.push(`${text}\n`);
-    }
-  });
-  // The finished game stays above the new one, set apart by a line.
-  again.addEventListener("click", () => {
-    addLine("Nowa gra", "rule");
-    field.focus();
-    start();
-  });
-
-  load()
-    .then((module) => {
-      compiled = module;
-      return start();
-    })
-    .catch((error) => {
-      transcript.setAttribute("aria-busy", "false");
-      field.disabled = true;
-      sendButton.disabled = true;
-      status.textContent = error.message;
+  // What the player does: send a line, or ask for a new game.
+  function wire() {
+    // A tap or click on "Wyślij" leaves the focus in the field, so that a
+    // phone's keyboard stays open for the next guess.
+    sendButton.addEventListener("mousedown", (event) => event.preventDefault());
+    form.addEventListener("submit", (event) => {
+      event.preventDefault();
+      if (game && game.over) {
+        return;
+      }
+      field.focus();
+      const text = field.value;
+      field.value = "";
+      addLine(text.length > ECHO_CHARS ? `${text.slice(0, ECHO_CHARS)}…` : text, "you");
+      if (game) {
+        game.send(`${text}\n`); // the game shows the line with its answer
+      } else {
+        show();
+        early.push(`${text}\n`);
+      }
     });
+    // The finished game stays above the new one, set apart by a line.
+    again.addEventListener("click", () => {
+      addLine("Nowa gra", "rule");
+      field.focus();
+      start();
+    });
+  }
+
+  function begin() {
+    transcript = document.getElementById("transcript");
+    form = document.getElementById("guess-form");
+    field = document.getElementById("guess");
+    sendButton = form.querySelector("button");
+    status = document.getElementById("status");
+    again = document.getElementById("again");
+    wire();
+    loading
+      .then((module) => {
+        compiled = module;
+        return start();
+      })
+      .catch((error) => {
+        transcript.setAttribute("aria-busy", "false");
+        field.disabled = true;
+        sendButton.disabled = true;
+        status.textContent = error.message;
+      });
+  }
+  if (document.readyState === "loading") {
+    document.addEventListener("DOMContentLoaded", begin);
+  } else {
+    begin();
+  }
 })();
