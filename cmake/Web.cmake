@@ -40,8 +40,8 @@ add_custom_command(OUTPUT ${_site}/index.html
                    DEPENDS ${_web}/page.py ${_web}/index.html.in NEWS VERBATIM)
 
 # The page's other files, copied as they are.
-set(_copies web/zgadywanka.js web/zgadywanka.css icons/zgadywanka.svg desktop/screenshot.png
-            LICENSE:LICENSE.txt NEWS:NEWS.txt)
+set(_copies web/zgadywanka.js web/zgadywanka.css icons/zgadywanka.svg icons/zgadywanka-256.png
+            desktop/screenshot.png LICENSE:LICENSE.txt NEWS:NEWS.txt)
 set(_files ${_site}/index.html ${_site}/zgadywanka.wasm)
 foreach(_copy IN LISTS _copies)
   string(REPLACE ":" ";" _copy ${_copy})
@@ -53,6 +53,24 @@ foreach(_copy IN LISTS _copies)
                      DEPENDS ${_from} VERBATIM)
   list(APPEND _files ${_site}/${_to})
 endforeach()
+
+# The manifest, with which a browser installs the page as an app.
+configure_file(${_web}/zgadywanka.webmanifest.in ${_site}/zgadywanka.webmanifest @ONLY)
+list(APPEND _files ${_site}/zgadywanka.webmanifest)
+
+# The service worker keeps, for play with no network, all that the page
+# loads: every file of the site but the texts beside it (LICENSE, NEWS).
+set(_offline ${_files})
+list(FILTER _offline EXCLUDE REGEX "\\.txt$")
+list(TRANSFORM _offline REPLACE "^.*/" "" OUTPUT_VARIABLE _offline_names)
+string(REPLACE ";" "," _offline_names "${_offline_names}")
+add_custom_command(OUTPUT ${_site}/service-worker.js
+                   COMMAND ${CMAKE_COMMAND} -D TEMPLATE=${_web}/service-worker.js.in
+                           -D OUTPUT=${_site}/service-worker.js -D SITE=${_site}
+                           -D VERSION=${ZGADYWANKA_VERSION} -D FILES=${_offline_names}
+                           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Offline.cmake
+                   DEPENDS ${_offline} ${_web}/service-worker.js.in cmake/Offline.cmake VERBATIM)
+list(APPEND _files ${_site}/service-worker.js)
 add_custom_target(site ALL DEPENDS ${_files})
 
 install(FILES ${_files} DESTINATION .)

@@ -399,4 +399,13 @@
   } else {
     begin();
   }
+
+  // After one visit the page plays with no network (service-worker.js).
+  // The worker is registered once the page has loaded, so that it takes
+  // nothing from the first game; a page opened as a file can have none.
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    addEventListener("load", () => {
+      navigator.serviceWorker.register("service-worker.js").catch(() => {});
+    });
+  }
 })();

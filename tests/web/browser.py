@@ -25,10 +25,13 @@ ENTER = "\ue007"  # the WebDriver key code of Enter
 
 
 @contextlib.contextmanager
-def serve(folder):
-    """Serves `folder` over HTTP on 127.0.0.1, as any static host would; yields its address."""
-    handler = functools.partial(Quiet, directory=folder)
-    with http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server:
+def serve(folder, port=0, cached=True):
+    """Serves `folder` over HTTP on 127.0.0.1, as any static host would, on
+    `port` (a free one by default); yields its address. With `cached` false,
+    browsers are told to keep nothing in their HTTP cache, so that only what
+    the page keeps itself is there when the server is gone."""
+    handler = functools.partial(Quiet if cached else Uncached, directory=folder)
+    with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
         thread = threading.Thread(target=server.serve_forever, daemon=True)
         thread.start()
         try:
@@ -49,6 +52,12 @@ def read(path):
 class Quiet(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *_):
         pass
+
+
+class Uncached(Quiet):
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
 
 
 class Chromium:
@@ -101,6 +110,11 @@ class Chromium:
         for kind, points in (("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])):
             self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
                                         {"type": kind, "touchPoints": points})
+
+    def installability_errors(self):
+        """Why Chromium would not install the page as an app: none, when it would."""
+        return self.driver.execute_cdp_cmd("Page.getInstallabilityErrors",
+                                           {})["installabilityErrors"]
 
     def accessible(self):
         """The page's accessibility tree as a screen reader is given it: the

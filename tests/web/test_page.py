@@ -37,6 +37,14 @@ TIMEOUT = 20
 LINES = "return [...document.querySelectorAll('#transcript > div')]" \
         ".map((line) => [line.className, line.textContent]);"
 NEW_GAME = ["rule", "Nowa gra"]  # the line that sets a new game apart from the last
+# The name under which the service worker keeps the page's files, once it
+# has them and controls the page; null before.
+KEPT = """
+return (async () => {
+  const names = await caches.keys();
+  return navigator.serviceWorker.controller && names.length === 1 ? names[0] : null;
+})();
+"""
 # The transcript's last line is marked, and SINCE gives whether the game is
 # busy and the lines after the mark (all of them once it has been dropped).
 MARK = """
@@ -206,6 +214,37 @@ class Page:
         self.assertEqual(self.browser.script("return window.memory.buffer.byteLength;"), size)
         self.assertEqual(self.send("150"), ["za duzo...", prompt(2 + (1 << 19))])
 
+    def test_plays_with_no_network_after_one_visit(self):
+        """After one visit the page loads and a game is won with the server
+        gone; a new release served later at the same address is taken up
+        at the next visit."""
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        shutil.copytree(SITE, folder, dirs_exist_ok=True)
+        with serve(folder, cached=False) as url:
+            self.browser.open(url)
+            self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the first visit's game")
+            first = self.wait_for(lambda: self.browser.script(KEPT), "the page's files kept")
+        self.browser.open(url)
+        self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "a game with no server")
+        self.bisect()
+        # The next release: other files, so another name for them.
+        for name, old, new in [("index.html", "Zagraj teraz", "Zagraj teraz w nowej wersji"),
+                               ("service-worker.js", first, first + "-next")]:
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                text = f.read()
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+                f.write(text.replace(old, new))
+        port = int(url.rstrip("/").rsplit(":", 1)[1])
+        with serve(folder, port, cached=False):
+            self.browser.open(url)
+            self.wait_for(lambda: self.browser.script(KEPT) == first + "-next",
+                          "the new release's files kept, and the old ones dropped")
+            self.browser.open(url)
+            self.wait_for(lambda: "w nowej wersji" in self.browser.script(
+                "return document.body.textContent;"), "the new release shown")
+            self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the new release's game")
+
     def test_nothing_leaves_the_origin(self):
         self.bisect()
         loaded = self.browser.script(
@@ -241,6 +280,12 @@ class InChromium(Page, unittest.TestCase):
                 self.browser.phone(width, 740)
                 self.assertEqual(self.browser.script(
                     "return [innerWidth, document.documentElement.scrollWidth];"), [width, width])
+
+    def test_installable(self):
+        """Chromium would install the page as an app: its manifest, icons and
+        service worker are all there."""
+        self.wait_for(lambda: self.browser.script(KEPT), "the page's files kept")
+        self.assertEqual(self.browser.installability_errors(), [])
 
     def test_a_tap_on_send_keeps_the_keyboard_open(self):
         """A tap on 'Wyślij' sends the guess and leaves the focus in the field,

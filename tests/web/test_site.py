@@ -1,11 +1,11 @@
 """The built home page as files: light, self-contained, and made from the
 project's own facts.
 
-What a phone downloads to play, the page's HTML, style, scripts and module,
-is at most 24 KiB compressed by gzip and 56 KiB as it is, and the module
-alone at most 32 KiB. The HTML runs no script of its
-own text and no handler or style in an attribute, which its security policy
-would refuse, and names no other origin. It shows the build's version and
+What a phone downloads to play, the page's HTML, style, scripts, manifest
+and module, is at most 24 KiB compressed by gzip and 56 KiB as it is, and
+the module alone at most 32 KiB. The HTML runs no script of its own text and
+no handler or style in an attribute, which its security policy would refuse,
+and names no other origin. It shows the build's version and
 NEWS's newest entry. Given a release's folder, the page lists every file in
 it, linked, with its size, and refuses a file it has no words for.
 """
@@ -23,7 +23,8 @@ from player import SOURCE, needs
 
 needs("ZGADYWANKA_SITE", "ZGADYWANKA_VERSION")
 SITE = os.environ["ZGADYWANKA_SITE"]
-PAGE = ("index.html", "zgadywanka.js", "zgadywanka.css", "zgadywanka.wasm")
+PAGE = ("index.html", "zgadywanka.js", "service-worker.js", "zgadywanka.webmanifest",
+        "zgadywanka.css", "zgadywanka.wasm")
 
 
 def read(path):
