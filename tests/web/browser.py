@@ -124,6 +124,17 @@ class Chromium:
                  {p["name"]: p["value"].get("value") for p in node.get("properties", [])})
                 for node in nodes if not node.get("ignored")]
 
+    def desktop(self, width, height):
+        """From now on the page is shown as in a desktop's window of that size."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+    def scheme(self, name):
+        """From now on the page is shown as on a system that prefers `name`,
+        light or dark."""
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": name}]})
+
     def close(self):
         self.driver.quit()
         shutil.rmtree(self.profile, ignore_errors=True)

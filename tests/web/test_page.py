@@ -299,7 +299,8 @@ class InChromium(Page, unittest.TestCase):
         self.assertEqual(self.player(), ["0", "151"])
         self.assertEqual(self.browser.script(
             "const field = document.getElementById('guess');"
-            "return [field.disabled, field.readOnly, field.form.querySelector('button').disabled];"),
+            "const send = field.form.querySelector('button');"
+            "return [field.disabled, field.readOnly, send.disabled];"),
             [False, False, False])
 
     def test_what_a_screen_reader_is_given(self):
