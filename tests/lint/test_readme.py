@@ -1,5 +1,6 @@
-"""The README's commands to build and run all tests are the ones CI runs on
-each release (.ci/legs), word for word."""
+"""The README's commands to build and run all tests, and to set up and build
+the home page, are the ones CI runs on each release (.ci/legs), word for
+word. (The web tests run its command that serves the page.)"""
 
 import os
 import re
@@ -15,19 +16,24 @@ def read(name):
 
 class Readme(unittest.TestCase):
 
-    def test_ci_runs_the_readme_test_commands(self):
-        section = re.search(r"^## Build and run all tests\n(.*?)(?=^## )", read("README.md"),
-                            re.DOTALL | re.MULTILINE)
-        self.assertIsNotNone(section, "README.md has no section 'Build and run all tests'")
-        blocks = re.findall(r"^```\n(.*?)^```", section.group(1), re.DOTALL | re.MULTILINE)
-        commands = [line for block in blocks for line in block.splitlines() if line.strip()]
-        self.assertTrue(commands, "the README shows no command to run the tests")
+    def test_ci_runs_the_readme_commands(self):
         ci = read(".ci/legs").splitlines()
-        for command in commands:
-            self.assertIn(command, ci)
-        # In the README's order.
-        at = [ci.index(command) for command in commands]
-        self.assertEqual(at, sorted(at))
+        for title, skip in [("Build and run all tests", None),
+                            ("Play in the browser", "python3 -m http.server")]:
+            with self.subTest(title):
+                section = re.search(rf"^## {title}\n(.*?)(?=^## )", read("README.md"),
+                                    re.DOTALL | re.MULTILINE)
+                self.assertIsNotNone(section, f"README.md has no section '{title}'")
+                blocks = re.findall(r"^```\n(.*?)^```", section.group(1),
+                                    re.DOTALL | re.MULTILINE)
+                commands = [line for block in blocks for line in block.splitlines()
+                            if line.strip() and not (skip and line.startswith(skip))]
+                self.assertTrue(commands, "the README shows no command")
+                for command in commands:
+                    self.assertIn(command, ci)
+                # In the README's order.
+                at = [ci.index(command) for command in commands]
+                self.assertEqual(at, sorted(at))
 
     def test_home_page_is_the_one_debian_control_gives(self):
         [home] = re.findall(r"^Homepage: (\S+)$", read("debian/control"), re.MULTILINE)

@@ -7,19 +7,22 @@ the module alone at most 32 KiB. The HTML runs no script of its own text and
 no handler or style in an attribute, which its security policy would refuse,
 and names no other origin. It shows the build's version and
 NEWS's newest entry. Given a release's folder, the page lists every file in
-it, linked, with its size, and refuses a file it has no words for.
+it, linked, with its size, and refuses a file it has no words for. The
+README's command that serves the built page serves it, as written.
 """
 
 import gzip
 import html.parser
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.request
 
-from player import SOURCE, needs
+from player import SOURCE, needs, poll
 
 needs("ZGADYWANKA_SITE", "ZGADYWANKA_VERSION")
 SITE = os.environ["ZGADYWANKA_SITE"]
@@ -59,7 +62,36 @@ def make_page(downloads):
         return done.returncode, read(out) if done.returncode == 0 else "", done.stderr
 
 
+def fetch(url):
+    """The body and type of what `url` serves, or None while nothing answers there."""
+    try:
+        with urllib.request.urlopen(url, timeout=5) as answer:
+            return answer.read(), answer.headers["Content-Type"]
+    except OSError:
+        return None
+
+
 class Site(unittest.TestCase):
+
+    def test_the_readme_command_serves_the_page(self):
+        readme = read(os.path.join(SOURCE, "README.md"))
+        [command] = re.findall(r"^python3 -m http\.server .*$", readme, re.MULTILINE)
+        port = command.split()[-1]
+        with tempfile.TemporaryDirectory() as tmp:
+            os.mkdir(os.path.join(tmp, "build-web"))
+            os.symlink(SITE, os.path.join(tmp, "build-web", "site"))
+            server = subprocess.Popen(shlex.split(command), cwd=tmp, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.PIPE)
+            try:
+                page, _ = poll(lambda: fetch(f"http://127.0.0.1:{port}/"), 20,
+                               lambda: f"the page served on port {port}")
+                _, kind = fetch(f"http://127.0.0.1:{port}/zgadywanka.wasm")
+            finally:
+                server.terminate()
+                server.wait()
+        with open(os.path.join(SITE, "index.html"), "rb") as f:
+            self.assertEqual(page, f.read())
+        self.assertEqual(kind, "application/wasm")  # so the page compiles it as it arrives
 
     def test_sizes(self):
         raw, packed = {}, {}
