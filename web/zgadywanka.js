@@ -3,11 +3,12 @@
 // zgadywanka.wasm is main.cpp itself, compiled for WebAssembly (WASI). This
 // script gives it the system calls it imports and nothing more: standard
 // input from the guess field, standard output and error into the transcript,
-// the browser's clock in whole seconds, and exit; it has no arguments and no
-// environment, and every other call is answered "not supported". The module
-// is built with Asyncify, so a read with no line waiting suspends the game
-// until the player sends one: no threads, no SharedArrayBuffer and no special
-// headers from the server are needed, and the page plays from any static host.
+// the browser's clock in whole seconds, and exit; it has no arguments, no
+// environment and no open folder, and every other call is answered "not
+// supported". The module is built with Asyncify, so a read with no line
+// waiting suspends the game until the player sends one: no threads, no
+// SharedArrayBuffer and no special headers from the server are needed, and
+// the page plays from any static host.
 "use strict";
 
 (() => {
@@ -24,6 +25,7 @@
   // read: the module is fetched and compiled from then on (load, below), and
   // the page's parts are looked up once they are there (begin).
   const loading = load();
+  loading.catch(() => {}); // a failure is shown once the page is there (begin)
   let transcript, form, field, sendButton, status, again;
 
   // The game ends through proc_exit, which unwinds the module with this.
