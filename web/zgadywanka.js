@@ -232,7 +232,9 @@
     };
 
     game.start = async () => {
-      const instance = await WebAssembly.instantiate(module, imports);
+      // At once, from the module compiled already: the first prompt is then
+      // shown in the same turn as the page's parts are wired up.
+      const instance = new WebAssembly.Instance(module, imports);
       exports = instance.exports;
       memory = exports.memory;
       stackData = memory.grow(1) * 65536;

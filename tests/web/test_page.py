@@ -65,12 +65,13 @@ return [transcript.getAttribute('aria-busy'),
 PIN = """
 const now = arguments[0] * 1000;
 window.Date.now = () => now;
-const instantiate = window.WebAssembly.instantiate;
-window.WebAssembly.instantiate = async (...args) => {
-  const instance = await instantiate(...args);
-  window.memory = instance.exports.memory;
-  return instance;
-};
+window.WebAssembly.Instance = new window.Proxy(window.WebAssembly.Instance, {
+  construct(target, args) {
+    const instance = Reflect.construct(target, args);
+    window.memory = instance.exports.memory;
+    return instance;
+  },
+});
 """
 
 
