@@ -61,7 +61,11 @@
     for (let extra = transcript.childElementCount - KEEP_LINES; extra > 0; extra--) {
       transcript.firstElementChild.remove();
     }
-    transcript.scrollTop = transcript.scrollHeight; // follow the newest line
+    // Follow the newest line, at the next frame: reading the height now
+    // would lay the page out at once, before the lines could even be seen.
+    requestAnimationFrame(() => {
+      transcript.scrollTop = transcript.scrollHeight;
+    });
   }
 
   // A stream of the game's bytes, shown a whole line at a time; end() shows
