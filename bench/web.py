@@ -9,7 +9,7 @@ the first prompt is timed from the start of navigation and against the
 page's load event; each answer from the Enter key's event, typed as a
 player types it, to the answer's line in the page and to the next frame
 after it, and the page's own part of that, from the key's reaching the page.
-The goals: the first prompt within 100 ms of the load event, each
+The goals: the first prompt at or before the load event, each
 answer within one frame (16 ms). Figures are medians and worst cases.
 """
 
@@ -89,7 +89,7 @@ def main():
 
     rows = [
         (f"first prompt after navigation starts, {LOADS} loads", first, ""),
-        ("first prompt after the load event (negative: before it)", after_load, "within 100 ms"),
+        ("first prompt after the load event (negative: before it)", after_load, "at or before it"),
         (f"Enter to the answer's line, {GUESSES} guesses", shown, "within 16 ms"),
         ("  of which the page's own work, from the key's handling", work, ""),
         ("Enter to the frame after the answer", painted, ""),
