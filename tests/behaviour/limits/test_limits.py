@@ -1,15 +1,16 @@
 """Memory and length: huge lines keep memory flat, long games end.
 
-64 MiB lines keep memory within 2 MiB; 200,000 wrong guesses are each
-answered and counted, and the game then ends at the end of input. Guards
-memory that grows with input, and a long game that stalls or loses count. The
-attempt counter stops at INT_MAX rather than overflow; reaching it takes about
-1.8 hours of piped guesses, so that guard is left untested."""
+64 MiB lines keep memory within 2 MiB (8 MiB for the web build, whose peak
+is Node's); 200,000 wrong guesses are each answered and counted, and the
+game then ends at the end of input. Guards memory that grows with input, and
+a long game that stalls or loses count. The attempt counter stops at INT_MAX
+rather than overflow; reaching it takes about 1.8 hours of piped guesses, so
+that guard is left untested."""
 
 import tempfile
 import unittest
 
-from player import BAD, COMMAND, END, LARGE, SMALL, needs, peak_kib, prompt, run, transcript
+from player import BAD, COMMAND, END, LARGE, SMALL, WEB, needs, peak_kib, prompt, run, transcript
 
 needs("ZGADYWANKA", tools=("time",))
 
@@ -27,6 +28,9 @@ class Limits(unittest.TestCase):
             return peak_kib(COMMAND, source.name)
 
     def test_huge_lines_keep_memory_flat(self):
+        # The web build's peak is Node's, whose own memory moves by a few MiB
+        # from run to run; a module that kept the line would still grow by 64.
+        margin = 8192 if WEB else 2048
         baseline, _ = self.peak_on(b"")
         for name, data, lines in [
                 ("64 MiB of letters", b"a" * (64 * self.MIB) + b"\n", [prompt(1), BAD, END]),
@@ -35,7 +39,7 @@ class Limits(unittest.TestCase):
             with self.subTest(name):
                 peak, out = self.peak_on(data)
                 self.assertEqual(out, transcript(lines))
-                self.assertLess(peak - baseline, 2048, f"peak {peak} KiB against {baseline} KiB")
+                self.assertLess(peak - baseline, margin, f"peak {peak} KiB against {baseline} KiB")
 
     def test_many_wrong_guesses_then_end_of_input(self):
         count = 200_000
