@@ -41,8 +41,10 @@ class Terminal(unittest.TestCase):
     def type(self, keys):
         os.write(self.master, keys.encode())
 
-    @unittest.skipIf(WEB, "the web build has no closing wait: a page has no console to close")
-    def test_won_game_waits_for_enter(self):
+    def test_after_a_win(self):
+        if WEB:
+            self.check_no_wait()
+            return
         n = hidden()
         # What the player types from the first prompt on, then the key that
         # must end the wait: neither the rest of the winning line nor an Enter
@@ -66,8 +68,9 @@ class Terminal(unittest.TestCase):
                 finally:
                     self.stop()
 
-    @unittest.skipUnless(WEB, "only the web build leaves the closing wait out")
-    def test_won_game_ends_at_once(self):
+    def check_no_wait(self):
+        """The web build leaves the wait out on purpose (a page has no console
+        to close): it ends at the win, with status 0, and asks for no Enter."""
         self.start()
         try:
             self.wait_for(prompt(1))
@@ -77,7 +80,6 @@ class Terminal(unittest.TestCase):
             self.assertNotIn(PRESS_ENTER.encode(), self.screen)
         finally:
             self.stop()
-
 
 if __name__ == "__main__":
     unittest.main()
