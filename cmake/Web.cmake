@@ -39,10 +39,16 @@ add_custom_command(OUTPUT ${_site}/index.html
                            --fact screenshot_height=${ZGADYWANKA_SCREENSHOT_HEIGHT}
                    DEPENDS ${_web}/page.py ${_web}/index.html.in NEWS VERBATIM)
 
+# The page's script, without the comments that only its readers need.
+add_custom_command(OUTPUT ${_site}/zgadywanka.js
+                   COMMAND ${CMAKE_COMMAND} -D IN=${_web}/zgadywanka.js -D OUT=${_site}/zgadywanka.js
+                           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Script.cmake
+                   DEPENDS ${_web}/zgadywanka.js cmake/Script.cmake VERBATIM)
+
 # The page's other files, copied as they are.
-set(_copies web/zgadywanka.js web/zgadywanka.css icons/zgadywanka.svg icons/zgadywanka-256.png
+set(_copies web/zgadywanka.css icons/zgadywanka.svg icons/zgadywanka-256.png
             desktop/screenshot.png LICENSE:LICENSE.txt NEWS:NEWS.txt)
-set(_files ${_site}/index.html ${_site}/zgadywanka.wasm)
+set(_files ${_site}/index.html ${_site}/zgadywanka.wasm ${_site}/zgadywanka.js)
 foreach(_copy IN LISTS _copies)
   string(REPLACE ":" ";" _copy ${_copy})
   list(GET _copy 0 _from)

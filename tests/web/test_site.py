@@ -1,9 +1,9 @@
 """The built home page as files: light, self-contained, and made from the
 project's own facts.
 
-What a phone downloads to play, the page's HTML, style, scripts, manifest
-and module, is at most 24 KiB compressed by gzip and 56 KiB as it is, and
-the module alone at most 32 KiB. The HTML runs no script of its own text and
+What a phone downloads to play, the page's HTML (a release's, which lists
+its files), style, scripts, manifest and module, is at most 24 KiB
+compressed by gzip and 56 KiB as it is, and the module alone at most 32 KiB. The HTML runs no script of its own text and
 no handler or style in an attribute, which its security policy would refuse,
 and names no other origin. It shows the build's version and
 NEWS's newest entry. Given a release's folder, the page lists every file in
@@ -47,14 +47,32 @@ class Tags(html.parser.HTMLParser):
         self.tags.append((tag, dict(attrs)))
 
 
-def make_page(downloads):
-    """Runs the page's maker on a release's folder; returns (status, page, errors)."""
+# A release's files, one of each kind the page lists, named as a release names them.
+RELEASE = ["SHA256SUMS", "zgadywanka-9.9.9-Linux-aarch64.tar.gz",
+           "zgadywanka-9.9.9-Linux-armv7l.tar.gz", "zgadywanka-9.9.9-Linux-x86_64.tar.gz",
+           "zgadywanka-9.9.9-Windows-AMD64.msi", "zgadywanka-9.9.9-Windows-AMD64.zip",
+           "zgadywanka-9.9.9-Windows-x86.msi", "zgadywanka-9.9.9-Windows-x86.zip",
+           "zgadywanka-9.9.9-notes.txt", "zgadywanka-9.9.9.tar.gz", "zgadywanka_9.9.9.dsc",
+           "zgadywanka_9.9.9.tar.xz", "zgadywanka_9.9.9_amd64.deb",
+           "zgadywanka_9.9.9_arm64.deb", "zgadywanka_9.9.9_armhf.deb"]
+
+
+def make_release(folder):
+    """Fills `folder` with RELEASE's files, each 1500 bytes longer than the one before."""
+    for size, name in enumerate(RELEASE):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(b"x" * 1500 * size)
+
+
+def make_page(downloads=None):
+    """Runs the page's maker, on a release's folder if given; returns (status,
+    page, errors)."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "index.html")
         done = subprocess.run([sys.executable, os.path.join(SOURCE, "web", "page.py"),
                                os.path.join(SOURCE, "web", "index.html.in"), out,
-                               "--news", os.path.join(SOURCE, "NEWS"),
-                               "--downloads", downloads] + [
+                               "--news", os.path.join(SOURCE, "NEWS")] +
+                              (["--downloads", downloads] if downloads else []) + [
                                   f"--fact={name}=x" for name in
                                   ("name", "version", "summary", "summary_pl", "copyright",
                                    "screenshot_width", "screenshot_height")],
@@ -94,11 +112,20 @@ class Site(unittest.TestCase):
         self.assertEqual(kind, "application/wasm")  # so the page compiles it as it arrives
 
     def test_sizes(self):
+        """Held to what a phone downloads from a release, whose page also lists
+        its files: a site built without them is weighed with that list added."""
         raw, packed = {}, {}
         for name in PAGE:
             with open(os.path.join(SITE, name), "rb") as f:
                 data = f.read()
             raw[name], packed[name] = len(data), len(gzip.compress(data, 9))
+        if 'class="downloads"' not in read(os.path.join(SITE, "index.html")):
+            with tempfile.TemporaryDirectory() as release:
+                make_release(release)
+                pages = [make_page(release)[1].encode(), make_page()[1].encode()]
+            raw["index.html"] += len(pages[0]) - len(pages[1])
+            packed["index.html"] += (len(gzip.compress(pages[0], 9))
+                                     - len(gzip.compress(pages[1], 9)))
         self.assertLessEqual(raw["zgadywanka.wasm"], 32 * 1024, raw)
         self.assertLessEqual(sum(raw.values()), 56 * 1024, raw)
         self.assertLessEqual(sum(packed.values()), 24 * 1024, packed)
@@ -122,20 +149,11 @@ class Site(unittest.TestCase):
         self.assertIn(html.escape(first), page)
 
     def test_downloads_of_a_release(self):
-        names = ["SHA256SUMS", "zgadywanka-9.9.9-Linux-aarch64.tar.gz",
-                 "zgadywanka-9.9.9-Linux-armv7l.tar.gz", "zgadywanka-9.9.9-Linux-x86_64.tar.gz",
-                 "zgadywanka-9.9.9-Windows-AMD64.msi", "zgadywanka-9.9.9-Windows-AMD64.zip",
-                 "zgadywanka-9.9.9-Windows-x86.msi", "zgadywanka-9.9.9-Windows-x86.zip",
-                 "zgadywanka-9.9.9-notes.txt", "zgadywanka-9.9.9.tar.gz", "zgadywanka_9.9.9.dsc",
-                 "zgadywanka_9.9.9.tar.xz", "zgadywanka_9.9.9_amd64.deb",
-                 "zgadywanka_9.9.9_arm64.deb", "zgadywanka_9.9.9_armhf.deb"]
         with tempfile.TemporaryDirectory() as release:
-            for size, name in enumerate(names):
-                with open(os.path.join(release, name), "wb") as f:
-                    f.write(b"x" * 1500 * size)
+            make_release(release)
             status, page, errors = make_page(release)
             self.assertEqual(status, 0, errors)
-            for size, name in enumerate(names):
+            for size, name in enumerate(RELEASE):
                 shown = f"{1500 * size / 1024:.1f}".replace(".", ",") + "\u00a0KiB"
                 if size == 0:
                     shown = "0\u00a0B"
