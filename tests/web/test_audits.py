@@ -3,7 +3,8 @@ with the versions tests/web/audits/package-lock.json pins (.ci/install puts
 them in tests/web/audits/node_modules):
 
 - Lighthouse, as a phone with its default throttling, scores 100 in
-  performance, accessibility, best practices and SEO;
+  performance, accessibility, best practices and SEO, each the median of
+  three runs;
 - axe-core finds no violation of the WCAG 2.0 to 2.2 A and AA rules or of its
   best practices, in light and dark, 360 pixels wide and at a desktop's
   width, before and after a won game;
@@ -15,6 +16,7 @@ them in tests/web/audits/node_modules):
 
 import json
 import os
+import statistics
 import subprocess
 import tempfile
 import unittest
@@ -106,7 +108,9 @@ class Audits(unittest.TestCase):
         cls.url = cls.server.__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
 
-    def test_lighthouse_on_a_phone(self):
+    def lighthouse(self):
+        """One Lighthouse run on a phone: its category scores, and what
+        kept each audit below full marks."""
         with tempfile.TemporaryDirectory() as tmp:
             report = os.path.join(tmp, "report.json")
             done = subprocess.run(
@@ -124,7 +128,16 @@ class Audits(unittest.TestCase):
                  for name, audit in result["audits"].items()
                  if audit.get("score") is not None and audit["score"] < 1
                  and audit["scoreDisplayMode"] in ("binary", "numeric", "metricSavings")]
-        self.assertEqual(scores, dict.fromkeys(scores, 1), short)
+        return scores, short
+
+    def test_lighthouse_on_a_phone(self):
+        # The performance score moves from run to run with what else the
+        # machine is doing; as Lighthouse's own guidance on variability
+        # advises, each category is judged by its median over three runs.
+        runs = [self.lighthouse() for _ in range(3)]
+        scores = {name: statistics.median(scores[name] for scores, _ in runs)
+                  for name in runs[0][0]}
+        self.assertEqual(scores, dict.fromkeys(scores, 1), runs)
         self.assertEqual(len(scores), 4, scores)
 
     def test_nu_html_checker(self):
