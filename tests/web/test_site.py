@@ -3,12 +3,13 @@ project's own facts.
 
 What a phone downloads to play, the page's HTML (a release's, which lists
 its files), style, scripts, manifest and module, is at most 24 KiB
-compressed by gzip and 56 KiB as it is, and the module alone at most 32 KiB. The HTML runs no script of its own text and
-no handler or style in an attribute, which its security policy would refuse,
-and names no other origin. It shows the build's version and
-NEWS's newest entry. Given a release's folder, the page lists every file in
-it, linked, with its size, and refuses a file it has no words for. The
-README's command that serves the built page serves it, as written.
+compressed by gzip and 56 KiB as it is, and the module alone at most 32 KiB.
+The HTML runs no script of its own text and no handler or style in an
+attribute, which its security policy would refuse, and names no other
+origin. It shows the build's version and NEWS's newest entry. Given a
+release's folder, the page lists every file in it, linked, with its size,
+and refuses a file it has no words for. The README's command that serves
+the built page serves it, as written.
 """
 
 import gzip
