@@ -21,6 +21,7 @@ import tempfile
 import termios
 import time
 import unittest
+from signal import SIGCHLD
 
 import wine
 from player import COMMAND, HEAD, halving, poll, prompt, tool, win
@@ -90,10 +91,22 @@ class Console:
         poll(echo_off, self.timeout, lambda: "the console to take the terminal")
 
     def exit_status(self):
-        """The game's exit status, or None while it runs."""
-        dead, status = self.tmux("display-message", "-p",
-                                 "#{pane_dead}:#{pane_dead_status}").strip().split(":")
-        return int(status) if dead == "1" else None
+        """The game's exit status, or None while it runs; -N if signal N killed it.
+
+        tmux can mark the pane dead, its terminal closed, before it has the
+        game's status, and when the game ends just as the terminal closes it
+        can miss the game's SIGCHLD and leave it a zombie: a dead pane with no
+        status yet has the signal sent to tmux again, and is asked again.
+        """
+        dead, status, signal, server = self.tmux(
+            "display-message", "-p",
+            "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}:#{pid}").strip().split(":")
+        if dead != "1":
+            return None
+        if not status + signal:
+            os.kill(int(server), SIGCHLD)
+            return None
+        return int(status) if status else -int(signal)
 
     def wait_for_exit(self):
         """The game's exit status once it has ended."""
