@@ -4,13 +4,15 @@
 Usage: /usr/bin/python3 bench/web.py [SITE]   (default: build-web/site, made by
 `cmake --workflow --preset web`)
 Needs chromium, chromium-driver and python3-selenium (Debian's, so Debian's
-python3). The page is served from 127.0.0.1 and loaded afresh each time:
-the first prompt is timed from the start of navigation and against the
-page's load event; each answer from the Enter key's event, typed as a
-player types it, to the answer's line in the page and to the next frame
-after it, and the page's own part of that, from the key's reaching the page.
-The goals: the first prompt at or before the load event, each
-answer within one frame (16 ms). Figures are medians and worst cases.
+python3). The page is served from 127.0.0.1 and loaded afresh each time, as
+a first visit (the browser keeps nothing of the site: no cache, no service
+worker) and as a repeat visit (its files come from what the page keeps
+after one visit): the first prompt is timed from the start of navigation
+and against the page's load event; each answer from the Enter key's event,
+typed as a player types it, to the answer's line in the page and to the next
+frame after it, and the page's own part of that, from the key's reaching the
+page. The goals: the first prompt at or before the load event, each answer
+within one frame (16 ms). Figures are medians and worst cases.
 """
 
 import os
@@ -64,18 +66,27 @@ def main():
     browser = Chromium()
     browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                    {"source": WATCH_FIRST_PROMPT})
-    first, after_load, shown, work, painted = [], [], [], [], []
+    visits = {"first": ([], []), "repeat": ([], [])}  # prompts and their lead on load
+    shown, work, painted = [], [], []
     try:
         with serve(site) as url:
-            for _ in range(LOADS):
+            for visit in ["first"] * LOADS + ["repeat"] * LOADS:
+                if visit == "first":  # nothing of the site is left in the browser
+                    browser.open("about:blank")
+                    browser.driver.execute_cdp_cmd("Storage.clearDataForOrigin", {
+                        "origin": url.rstrip("/"), "storageTypes": "all"})
+                    browser.driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+                elif not visits["repeat"][0]:  # the files are kept once the worker has them
+                    poll(lambda: browser.script("return !!navigator.serviceWorker.controller;"),
+                         10, lambda: "the service worker")
                 browser.open(url)
                 prompt, load = poll(lambda: browser.script(
                     "const [nav] = performance.getEntriesByType('navigation');"
                     "return window.firstPrompt && nav.loadEventEnd"
                     " && [window.firstPrompt, nav.loadEventEnd];"), 10,
                     lambda: "the first prompt and the load event")
-                first.append(prompt)
-                after_load.append(prompt - load)
+                visits[visit][0].append(prompt)
+                visits[visit][1].append(prompt - load)
             for guess in range(GUESSES):
                 browser.script(WATCH_ANSWER)
                 browser.type("#guess", f"{200 + guess}{ENTER}")  # too large: the game goes on
@@ -87,9 +98,14 @@ def main():
     finally:
         browser.close()
 
-    rows = [
-        (f"first prompt after navigation starts, {LOADS} loads", first, ""),
-        ("first prompt after the load event (negative: before it)", after_load, "at or before it"),
+    rows = []
+    for visit, (first, after_load) in visits.items():
+        rows += [
+            (f"{visit} visit, {LOADS} loads: first prompt after navigation starts", first, ""),
+            ("  first prompt after the load event (negative: before it)", after_load,
+             "at or before it"),
+        ]
+    rows += [
         (f"Enter to the answer's line, {GUESSES} guesses", shown, "within 16 ms"),
         ("  of which the page's own work, from the key's handling", work, ""),
         ("Enter to the frame after the answer", painted, ""),
