@@ -3,10 +3,12 @@
 
 Usage: python3 bench/bench.py [GAME]   (default: build/zgadywanka; use a release build)
 Needs cc, strace, valgrind and GNU time. The sizes of the shipped programs are
-those of the build folders next to the game's that exist: build-windows-x86
-and build-windows-x64 where those presets were built.
+those of the build folders next to the game's that exist: build-PRESET for
+each Windows target's preset (the game's build lists them in targets.json)
+that was built.
 """
 
+import json
 import os
 import random
 import re
@@ -97,9 +99,12 @@ def main():
             ("instructions to end of input, game / floor",
              f"{instructions([game]):,} / {instructions([floor]):,}", ""),
         ]
+        with open(os.path.join(os.path.dirname(game), "targets.json"), encoding="utf-8") as f:
+            windows = [target["preset"] for target in json.load(f)["targets"]
+                       if target["system"] == "Windows"]
         builds = [os.path.dirname(game)] + [
-            os.path.join(os.path.dirname(os.path.dirname(game)), f"build-windows-{arch}")
-            for arch in ("x86", "x64")]
+            os.path.join(os.path.dirname(os.path.dirname(game)), f"build-{preset}")
+            for preset in windows]
         sizes = [f"{os.path.basename(build)} {shipped_size(build, tmp):,}"
                  for build in builds if os.path.exists(os.path.join(build, "cmake_install.cmake"))]
         rows.append(("shipped program, bytes", ", ".join(sizes), ""))

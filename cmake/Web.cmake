@@ -30,14 +30,15 @@ string(REGEX REPLACE "^Copyright \\(c\\)" "Copyright ©" _copyright "${ZGADYWANK
 add_custom_command(OUTPUT ${_site}/index.html
                    COMMAND ${Python3_EXECUTABLE} ${_web}/page.py ${_web}/index.html.in
                            ${_site}/index.html --news ${CMAKE_CURRENT_SOURCE_DIR}/NEWS
-                           ${_downloads}
+                           --targets ${CMAKE_CURRENT_BINARY_DIR}/targets.json ${_downloads}
                            --fact name=${ZGADYWANKA_NAME} --fact version=${ZGADYWANKA_VERSION}
                            --fact summary=${ZGADYWANKA_SUMMARY}
                            --fact summary_pl=${ZGADYWANKA_SUMMARY_PL}
                            --fact copyright=${_copyright}
                            --fact screenshot_width=${ZGADYWANKA_SCREENSHOT_WIDTH}
                            --fact screenshot_height=${ZGADYWANKA_SCREENSHOT_HEIGHT}
-                   DEPENDS ${_web}/page.py ${_web}/index.html.in NEWS VERBATIM)
+                   DEPENDS ${_web}/page.py ${_web}/index.html.in NEWS
+                           ${CMAKE_CURRENT_BINARY_DIR}/targets.json VERBATIM)
 
 # The page's script, without the comments that only its readers need.
 add_custom_command(OUTPUT ${_site}/zgadywanka.js

@@ -1,47 +1,40 @@
 """Makes the home page, index.html, from web/index.html.in.
 
-Usage: page.py TEMPLATE OUT --news NEWS [--downloads DIR] [--fact NAME=VALUE]...
+Usage: page.py TEMPLATE OUT --news NEWS --targets JSON [--downloads DIR] [--fact NAME=VALUE]...
 
 Each @NAME@ of the template is replaced by a fact given with --fact (the
 build gives the game's name, summaries, version, copyright line and the
 screenshot's size, each from where it is set), by the items of NEWS's
-newest entry written as HTML, or by the list of downloads. With --downloads, that list is every file
-of a release in DIR, with its size; a file there that the page has no words
-for stops the build, so that no download goes unlisted. Without it, the page
+newest entry written as HTML, by the Debian releases, or by the list of
+downloads. The releases and the words for each target's downloads are read
+from the build's targets.json (cmake/Targets.cmake), so from
+CMakePresets.json. With --downloads, that list is every file of a release in
+DIR, with its size; a file there that the page has no words for stops the
+build, so that no download goes unlisted. Without it, the page
 says that its downloads come with a release. Standard library only.
 """
 
 import argparse
 import html
+import json
 import os
 import re
 import sys
 
-# What each file of a release is, in the order the page lists them: a pattern
-# of its name (made by CPack, by `git archive` or by dpkg), what it is for, and
-# what kind of file it is.
-KINDS = [
-    (r"-Windows-x86\.msi$", "Windows 32-bitowy", "instalator .msi"),
-    (r"-Windows-AMD64\.msi$", "Windows 64-bitowy", "instalator .msi"),
-    (r"-Windows-x86\.zip$", "Windows 32-bitowy", "archiwum .zip, bez instalacji"),
-    (r"-Windows-AMD64\.zip$", "Windows 64-bitowy", "archiwum .zip, bez instalacji"),
-    (r"_amd64\.deb$", "Debian 12 i 13 na komputerze PC (amd64)", "pakiet .deb"),
-    (r"_arm64\.deb$", "Debian 12 i 13 oraz Raspberry Pi OS z systemem 64-bitowym (arm64)",
-     "pakiet .deb"),
-    (r"_armhf\.deb$", "Debian 12 i 13 oraz Raspberry Pi OS z systemem 32-bitowym, od Raspberry "
-     "Pi 2 (armhf)", "pakiet .deb"),
-    (r"-Linux-x86_64\.tar\.gz$", "Linux na komputerze PC (x86-64), każda dystrybucja",
-     "archiwum .tar.gz, bez instalacji"),
-    (r"-Linux-aarch64\.tar\.gz$", "Raspberry Pi z systemem 64-bitowym i Linux na procesorze ARM "
-     "64-bitowym (aarch64)", "archiwum .tar.gz, bez instalacji"),
-    (r"-Linux-armv7l\.tar\.gz$", "Raspberry Pi (od modelu 2) z systemem 32-bitowym i Linux na "
-     "procesorze ARMv7 (armhf)", "archiwum .tar.gz, bez instalacji"),
+# The kinds of file each system's targets ship, as CPack names them.
+PACKAGES = {
+    "Windows": [(".msi", "instalator .msi"), (".zip", "archiwum .zip, bez instalacji")],
+    "Linux": [(".tar.gz", "archiwum .tar.gz, bez instalacji")],
+}
+# The files of a release that are no one target's.
+SOURCES = [
     (r"^zgadywanka-[^-]+\.tar\.gz$", "Kod źródłowy", "archiwum .tar.gz"),
     (r"\.dsc$", "Pakiet źródłowy Debiana", "opis .dsc"),
     (r"\.tar\.xz$", "Pakiet źródłowy Debiana", "archiwum .tar.xz"),
     (r"-notes\.txt$", "Informacje o wydaniu", "tekst"),
     (r"^SHA256SUMS$", "Sumy kontrolne SHA-256", "tekst"),
 ]
+
 
 def fail(text):
     sys.exit(f"page.py: {text}")
@@ -66,6 +59,33 @@ def newest_items(path):
     return items
 
 
+def debian_releases(targets):
+    """The Debian releases, as a Polish reader lists them: Debian 12 i 13."""
+    versions = [release["version"] for release in targets["debianReleases"]]
+    if len(versions) > 1:
+        versions = [", ".join(versions[:-1]), versions[-1]]
+    return "Debian " + " i ".join(versions)
+
+
+def kinds(targets):
+    """What each file of a release is, in the order the page lists them: a
+    pattern of its name (made by CPack, by dpkg or by `git archive`), what it
+    is for, and what kind of file it is. Each target's words are its preset's,
+    which the build hands over in targets.json."""
+    found = []
+    debs = [target for target in targets["targets"] if target["debian"]]
+    for system, packages in PACKAGES.items():
+        ours = [target for target in targets["targets"] if target["system"] == system]
+        for suffix, kind in packages:
+            found += [(f"-{system}-{re.escape(target['processor'])}{re.escape(suffix)}$",
+                       target["download"], kind) for target in ours]
+        if system == "Windows":  # the installers and archives first, then Debian's packages
+            found += [(f"_{target['debian']}\\.deb$",
+                       f"{debian_releases(targets)} {target['deb']} ({target['debian']})",
+                       "pakiet .deb") for target in debs]
+    return found + SOURCES
+
+
 def news_html(items):
     """The newest entry; NEWS.txt beside the page keeps them all."""
     return "<ul lang=\"en\">\n" + "".join(f"<li>{html.escape(item)}</li>\n" for item in items) \
@@ -80,13 +100,13 @@ def size_text(size):
     return f"{size}\u00a0B"
 
 
-def downloads_html(folder):
+def downloads_html(folder, targets):
     if folder is None:
         return ("<p>Pliki do pobrania należą do wydania: ta kopia strony powstała bez nich. "
                 "Grę zbudujesz też ze źródeł, jak niżej.</p>")
     names = sorted(os.listdir(folder))
     rows = []
-    for pattern, what, kind in KINDS:
+    for pattern, what, kind in kinds(targets):
         for name in [name for name in names if re.search(pattern, name)]:
             names.remove(name)
             size = size_text(os.path.getsize(os.path.join(folder, name)))
@@ -102,6 +122,7 @@ def main():
     parser.add_argument("template")
     parser.add_argument("out")
     parser.add_argument("--news", required=True)
+    parser.add_argument("--targets", required=True)
     parser.add_argument("--downloads")
     parser.add_argument("--fact", action="append", default=[], metavar="NAME=VALUE")
     args = parser.parse_args()
@@ -110,7 +131,11 @@ def main():
     for fact in args.fact:
         name, _, value = fact.partition("=")
         facts[name] = html.escape(value)
-    facts.update(news=news_html(newest_items(args.news)), downloads=downloads_html(args.downloads))
+    with open(args.targets, encoding="utf-8") as f:
+        targets = json.load(f)
+    facts.update(news=news_html(newest_items(args.news)),
+                 downloads=downloads_html(args.downloads, targets),
+                 debian=html.escape(debian_releases(targets)))
 
     def fill(match):
         if match[1] not in facts:

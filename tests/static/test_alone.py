@@ -1,13 +1,15 @@
 """The static Linux program as its archive ships it: for the processor it is
-named for, under 1 MiB, asking for no loader and no shared library, and
-playing a whole game alone in an empty root, with no libraries, no /etc and
-no /usr. Guards a program that needs something of the system (a player's
+named for (readelf shows the words its preset gives), under 1 MiB, asking
+for no loader and no shared library, and playing a whole game alone in an
+empty root, with no libraries, no /etc and no /usr. Guards a program that needs something of the system (a player's
 older Linux, or one built on musl, would refuse it with a loader error) and
 one built for the wrong processor. A foreign program runs in the empty root
 through the kernel's binfmt_misc handler for qemu-user, which .ci/install
 registers; the root holds nothing of QEMU's."""
 
+import json
 import os
+import re
 import shutil
 import subprocess
 import tarfile
@@ -19,13 +21,19 @@ from player import END, Player, needs, package, prompt, run, tool, transcript
 needs("ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND", "ZGADYWANKA_BINDIR", "ZGADYWANKA_PROCESSOR",
       tools=("readelf",))
 
-# What readelf calls each processor's programs, and a flag they must carry.
-MACHINES = {
-    "x86_64": ("Advanced Micro Devices X86-64", ""),
-    "aarch64": ("AArch64", ""),
-    "armv7l": ("ARM", "hard-float ABI"),
-}
 MAX_SIZE = 1 << 20
+
+
+def elf_words():
+    """What readelf -h shows of a program for this build's processor: the
+    machine, then any flags it must carry, as its preset gives them."""
+    with open(os.path.join(os.environ["ZGADYWANKA_BUILD_DIR"], "targets.json"),
+              encoding="utf-8") as f:
+        targets = json.load(f)["targets"]
+    [words] = [target["elf"] for target in targets
+               if target["system"] == "Linux"
+               and target["processor"] == os.environ["ZGADYWANKA_PROCESSOR"]]
+    return words
 
 
 def readelf(option, program):
@@ -62,10 +70,11 @@ class Alone(unittest.TestCase):
         cls.tmp.cleanup()
 
     def test_program_for_its_processor_needs_nothing(self):
-        machine, flag = MACHINES[os.environ["ZGADYWANKA_PROCESSOR"]]
+        machine, *flags = elf_words()
         header = readelf("-h", self.program)
-        self.assertRegex(header, f"\n  Machine: +{machine}\n")
-        self.assertIn(flag, header)
+        self.assertRegex(header, f"\n  Machine: +{re.escape(machine)}\n")
+        for flag in flags:
+            self.assertRegex(header, f"\n  Flags: .*{re.escape(flag)}")
         self.assertNotIn("program interpreter", readelf("-l", self.program))
         self.assertNotIn("(NEEDED)", readelf("-d", self.program))
         self.assertLess(os.path.getsize(self.program), MAX_SIZE)

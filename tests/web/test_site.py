@@ -14,6 +14,7 @@ the built page serves it, as written.
 
 import gzip
 import html.parser
+import json
 import os
 import re
 import shlex
@@ -25,7 +26,7 @@ import urllib.request
 
 from player import SOURCE, needs, poll
 
-needs("ZGADYWANKA_SITE", "ZGADYWANKA_VERSION")
+needs("ZGADYWANKA_SITE", "ZGADYWANKA_VERSION", "ZGADYWANKA_BUILD_DIR")
 SITE = os.environ["ZGADYWANKA_SITE"]
 PAGE = ("index.html", "zgadywanka.js", "service-worker.js", "zgadywanka.webmanifest",
         "zgadywanka.css", "zgadywanka.wasm")
@@ -48,14 +49,19 @@ class Tags(html.parser.HTMLParser):
         self.tags.append((tag, dict(attrs)))
 
 
-# A release's files, one of each kind the page lists, named as a release names them.
-RELEASE = ["SHA256SUMS", "zgadywanka-9.9.9-Linux-aarch64.tar.gz",
-           "zgadywanka-9.9.9-Linux-armv7l.tar.gz", "zgadywanka-9.9.9-Linux-x86_64.tar.gz",
-           "zgadywanka-9.9.9-Windows-AMD64.msi", "zgadywanka-9.9.9-Windows-AMD64.zip",
-           "zgadywanka-9.9.9-Windows-x86.msi", "zgadywanka-9.9.9-Windows-x86.zip",
-           "zgadywanka-9.9.9-notes.txt", "zgadywanka-9.9.9.tar.gz", "zgadywanka_9.9.9.dsc",
-           "zgadywanka_9.9.9.tar.xz", "zgadywanka_9.9.9_amd64.deb",
-           "zgadywanka_9.9.9_arm64.deb", "zgadywanka_9.9.9_armhf.deb"]
+# What the build was told of its targets, from CMakePresets.json.
+TARGETS_JSON = os.path.join(os.environ["ZGADYWANKA_BUILD_DIR"], "targets.json")
+with open(TARGETS_JSON, encoding="utf-8") as _f:
+    TARGETS = json.load(_f)["targets"]
+# A release's files, one of each kind the page lists, named as a release
+# names them: the sources, and what each target ships.
+SHIPS = {"Linux": [".tar.gz"], "Windows": [".msi", ".zip"]}
+RELEASE = sorted(
+    ["SHA256SUMS", "zgadywanka-9.9.9-notes.txt", "zgadywanka-9.9.9.tar.gz",
+     "zgadywanka_9.9.9.dsc", "zgadywanka_9.9.9.tar.xz"]
+    + [f"zgadywanka-9.9.9-{target['system']}-{target['processor']}{suffix}"
+       for target in TARGETS for suffix in SHIPS.get(target["system"], [])]
+    + [f"zgadywanka_9.9.9_{target['debian']}.deb" for target in TARGETS if target["debian"]])
 
 
 def make_release(folder):
@@ -72,7 +78,8 @@ def make_page(downloads=None):
         out = os.path.join(tmp, "index.html")
         done = subprocess.run([sys.executable, os.path.join(SOURCE, "web", "page.py"),
                                os.path.join(SOURCE, "web", "index.html.in"), out,
-                               "--news", os.path.join(SOURCE, "NEWS")] +
+                               "--news", os.path.join(SOURCE, "NEWS"),
+                               "--targets", TARGETS_JSON] +
                               (["--downloads", downloads] if downloads else []) + [
                                   f"--fact={name}=x" for name in
                                   ("name", "version", "summary", "summary_pl", "copyright",
