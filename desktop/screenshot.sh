@@ -15,8 +15,16 @@ faketime=$(find /usr/lib -path '*/faketime/libfaketime.so.1' -print -quit)
 pinned=(env LD_PRELOAD="$faketime" FAKETIME="2026-03-01 12:00:00" TZ=UTC)
 work=$(mktemp -d)
 # Xvfb and xterm, ended whatever happens; the game ends with its terminal.
+# Either may have ended already, or not have started: the clean-up goes on.
 started=()
-trap 'kill "${started[@]}" 2>/dev/null; wait; rm -rf "$work"' EXIT
+clean_up() {
+  if ((${#started[@]})); then
+    kill "${started[@]}" 2>/dev/null || true
+  fi
+  wait
+  rm -rf "$work"
+}
+trap clean_up EXIT
 
 # The number drawn at the pinned second: the attempt at which 1, 2, 3... wins.
 number=$(seq 1 150 | "${pinned[@]}" "$game" | sed -n 's/.*wygrywasz w \([0-9]*\) probie.*/\1/p')
