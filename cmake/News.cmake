@@ -5,13 +5,10 @@
 # title, a malformed heading) stops with an error, as does an unreleased
 # heading below the newest: nothing is taken silently as "no release".
 #
-# Included, it defines zgadywanka_read_news(FILE), which sets
-# ZGADYWANKA_NEWS_VERSIONS and ZGADYWANKA_NEWS_DATES, two lists in the order
-# of NEWS, a date being "unreleased" for an unreleased heading.
-#
-# Run as a script, `cmake -D FIELD=version|date -P cmake/News.cmake`, it
-# prints that of the newest heading (an unreleased one's date is empty), for
-# the CI and release scripts. NEWS=FILE reads another file.
+# It defines zgadywanka_read_news(FILE), which sets ZGADYWANKA_NEWS_VERSIONS
+# and ZGADYWANKA_NEWS_DATES, two lists in the order of NEWS, a date being
+# "unreleased" for an unreleased heading. cmake/scripts/news.cmake prints
+# the newest for CI and the release.
 
 function(zgadywanka_read_news news)
   set(_date "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9] UTC")
@@ -34,19 +31,3 @@ function(zgadywanka_read_news news)
   set(ZGADYWANKA_NEWS_VERSIONS ${_versions} PARENT_SCOPE)
   set(ZGADYWANKA_NEWS_DATES ${_dates} PARENT_SCOPE)
 endfunction()
-
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  if(NOT DEFINED NEWS)
-    get_filename_component(NEWS ${CMAKE_CURRENT_LIST_DIR}/../NEWS ABSOLUTE)
-  endif()
-  zgadywanka_read_news(${NEWS})
-  list(GET ZGADYWANKA_NEWS_VERSIONS 0 version)
-  list(GET ZGADYWANKA_NEWS_DATES 0 date)
-  if(date STREQUAL "unreleased")
-    set(date "")
-  endif()
-  if(NOT FIELD MATCHES "^(version|date)$")
-    message(FATAL_ERROR "usage: cmake -D FIELD=version|date [-D NEWS=FILE] -P ${CMAKE_CURRENT_LIST_FILE}")
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${${FIELD}}")
-endif()

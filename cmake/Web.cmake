@@ -43,8 +43,8 @@ add_custom_command(OUTPUT ${_site}/index.html
 # The page's script, without the comments that only its readers need.
 add_custom_command(OUTPUT ${_site}/zgadywanka.js
                    COMMAND ${CMAKE_COMMAND} -D IN=${_web}/zgadywanka.js -D OUT=${_site}/zgadywanka.js
-                           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Script.cmake
-                   DEPENDS ${_web}/zgadywanka.js cmake/Script.cmake VERBATIM)
+                           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/page-script.cmake
+                   DEPENDS ${_web}/zgadywanka.js cmake/scripts/page-script.cmake VERBATIM)
 
 # The page's other files, copied as they are.
 set(_copies web/zgadywanka.css icons/zgadywanka.svg icons/zgadywanka-256.png
@@ -75,8 +75,8 @@ add_custom_command(OUTPUT ${_site}/service-worker.js
                    COMMAND ${CMAKE_COMMAND} -D TEMPLATE=${_web}/service-worker.js.in
                            -D OUTPUT=${_site}/service-worker.js -D SITE=${_site}
                            -D VERSION=${ZGADYWANKA_VERSION} -D FILES=${_offline_names}
-                           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Offline.cmake
-                   DEPENDS ${_offline} ${_web}/service-worker.js.in cmake/Offline.cmake VERBATIM)
+                           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/service-worker.cmake
+                   DEPENDS ${_offline} ${_web}/service-worker.js.in cmake/scripts/service-worker.cmake VERBATIM)
 list(APPEND _files ${_site}/service-worker.js)
 add_custom_target(site ALL DEPENDS ${_files})
 

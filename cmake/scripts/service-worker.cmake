@@ -3,7 +3,7 @@
 # the page itself as "./") under the name zgadywanka-VERSION-DIGEST, where DIGEST is
 # made from the files' contents, so that any change to them, a release's or
 # a developer's, replaces what browsers keep.
-#   cmake -D TEMPLATE=... -D OUTPUT=... -D SITE=... -D VERSION=... -D FILES=... -P Offline.cmake
+#   cmake -D TEMPLATE=... -D OUTPUT=... -D SITE=... -D VERSION=... -D FILES=... -P cmake/scripts/service-worker.cmake
 string(REPLACE "," ";" FILES "${FILES}")
 set(_digests "")
 set(_names "")
