@@ -22,9 +22,10 @@ GAME = os.environ.get("ZGADYWANKA", "")
 # The emulator is a CMake list, so its arguments are separated by ";".
 EMULATOR = [part for part in os.environ.get("ZGADYWANKA_EMULATOR", "").split(";") if part]
 COMMAND = EMULATOR + [GAME]
-# The web build, a WebAssembly module that Node's WASI runs (tests/web/wasi.mjs). It
-# differs from the console programs on purpose in two ways: it has no closing
-# wait, and it draws with its own C library's generator. WebAssembly has no
+# The web build, a WebAssembly module that Node's WASI runs
+# (cmake/toolchains/wasm32-wasi.mjs). It differs from the console programs on
+# purpose in two ways: it has no closing wait, and it draws with its own C
+# library's generator. WebAssembly has no
 # signals either, so a broken pipe is a failed write there.
 WEB = GAME.endswith(".wasm")
 PINNED = "2026-03-01 12:00:00"  # the clock every reproducible run is frozen at (UTC)

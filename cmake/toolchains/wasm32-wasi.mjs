@@ -1,4 +1,4 @@
-// Usage: node wasi.mjs MODULE [ARGUMENT...] < INPUT
+// Usage: node wasm32-wasi.mjs MODULE [ARGUMENT...] < INPUT
 // Runs the game's WebAssembly module outside any browser, under Node's own
 // WASI, as a program of this system: standard input, output and error are the
 // process's own, the clock is the system's (the tests pin it with libfaketime
