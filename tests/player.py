@@ -12,6 +12,7 @@ import select
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 
@@ -289,6 +290,18 @@ def package(suffix, into, *options):
         raise AssertionError(f"cpack made {len(made)} packages ending in {suffix} in {into}, "
                              f"not one: {sorted(os.listdir(into))}")
     return os.path.join(into, made[0])
+
+
+def archived_program(program):
+    """Packages the build as its .tar.gz and writes the program it holds, as
+    the archive ships it, to the path `program`."""
+    with tempfile.TemporaryDirectory() as into:
+        archive = package(".tar.gz", into, "-G", "TGZ")
+        with tarfile.open(archive) as tar, open(program, "wb") as f:
+            [member] = [m for m in tar.getmembers()
+                        if m.name.endswith(f"/{os.environ['ZGADYWANKA_BINDIR']}/zgadywanka")]
+            shutil.copyfileobj(tar.extractfile(member), f)
+    os.chmod(program, 0o755)
 
 
 def staged(root, *options):

@@ -1,41 +1,61 @@
-"""The Linux program as it ships, read by Debian's hardening-check: the
-program in the package CPack makes of this build is a position-independent
-executable, with the stack protector, fortified C library calls, read-only
-relocations and immediate binding. Guards a build that loses one of the
-flags cmake/Hardening.cmake gives it, which the game's behaviour would not
-show. Added with ZGADYWANKA_STATIC_CHECKS."""
+"""The static Linux program as its archive ships it, hardened as Debian
+hardens its own programs, read with readelf: a static position-independent
+executable where the C library offers one (ZGADYWANKA_STATIC_PIE is 1), with
+read-only relocations, and, where it has a dynamic section, every relocation
+bound at start-up; and the game's own code, in its object file, checks its
+stack with a canary and calls the fortified forms of the C library's
+functions. Guards a build that loses one of the flags cmake/Hardening.cmake
+and cmake/Static.cmake give it, which the game's behaviour would not show.
+(Debian's hardening-check cannot read a static program: it finds no stack
+protector, as the C library's own is there either way. .ci/debian runs it on
+the Debian packages' programs.)"""
 
 import os
 import subprocess
-import tarfile
 import tempfile
 import unittest
 
-from player import needs, package, tool
+from player import archived_program, needs, tool
 
-needs("ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND", "ZGADYWANKA_BINDIR", tools=("hardening-check",))
+needs("ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND", "ZGADYWANKA_BINDIR", "ZGADYWANKA_OBJECT",
+      "ZGADYWANKA_STATIC_PIE", tools=("readelf",))
+
+
+def readelf(option, path):
+    return subprocess.run([tool("readelf"), option, "-W", path], capture_output=True, text=True,
+                          check=True).stdout
 
 
 class Hardening(unittest.TestCase):
 
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.program = os.path.join(cls.tmp.name, "zgadywanka")
+        archived_program(cls.program)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
     def test_shipped_program(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            archive = package(".tar.gz", tmp, "-G", "TGZ")
-            program = os.path.join(tmp, "zgadywanka")
-            with tarfile.open(archive) as tar, open(program, "wb") as f:
-                [member] = [m for m in tar.getmembers()
-                            if m.name.endswith(f"/{os.environ['ZGADYWANKA_BINDIR']}/zgadywanka")]
-                f.write(tar.extractfile(member).read())
-            # Its status also counts features that this program cannot show
-            # here and that differ between releases (control-flow integrity,
-            # which every linked object must have; Debian 13's branch
-            # protection, an arm64 feature): each feature is read on its own.
-            done = subprocess.run([tool("hardening-check"), program],
-                                  capture_output=True, text=True, check=False)
-            for feature in ("Position Independent Executable", "Stack protected",
-                            "Fortify Source functions", "Read-only relocations",
-                            "Immediate binding"):
-                self.assertRegex(done.stdout, f"\n {feature}: yes\n", done.stdout + done.stderr)
+        header, segments, dynamic = (readelf(option, self.program) for option in ("-h", "-l", "-d"))
+        self.assertNotIn("INTERP", segments)
+        self.assertRegex(segments, r"\n  GNU_RELRO ", "read-only relocations")
+        if os.environ["ZGADYWANKA_STATIC_PIE"] == "1":
+            self.assertRegex(header, r"\n  Type: +DYN ", "a position-independent executable")
+            self.assertRegex(dynamic, r"\(FLAGS\) +BIND_NOW", "immediate binding")
+            self.assertRegex(dynamic, r"\(FLAGS_1\) +Flags: NOW PIE", "immediate binding")
+        else:
+            self.assertRegex(header, r"\n  Type: +EXEC ")
+            self.assertIn("no dynamic section", dynamic, "nothing bound at run time")
+
+    def test_game_code(self):
+        symbols = [line.split() for line in readelf("-s", os.environ["ZGADYWANKA_OBJECT"])
+                   .splitlines()]
+        asked = [fields[7] for fields in symbols if len(fields) == 8 and fields[6] == "UND"]
+        self.assertIn("__stack_chk_fail", asked, "stack canaries")
+        self.assertIn("__snprintf_chk", asked, "fortified C library calls")
 
 
 if __name__ == "__main__":

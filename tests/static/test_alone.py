@@ -10,13 +10,11 @@ registers; the root holds nothing of QEMU's."""
 import json
 import os
 import re
-import shutil
 import subprocess
-import tarfile
 import tempfile
 import unittest
 
-from player import END, Player, needs, package, prompt, run, tool, transcript
+from player import END, Player, archived_program, needs, prompt, run, tool, transcript
 
 needs("ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND", "ZGADYWANKA_BINDIR", "ZGADYWANKA_PROCESSOR",
       tools=("readelf",))
@@ -55,15 +53,10 @@ class Alone(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
-        archive = package(".tar.gz", cls.tmp.name)
         cls.root = os.path.join(cls.tmp.name, "root")
         os.mkdir(cls.root)
         cls.program = os.path.join(cls.root, "zgadywanka")
-        with tarfile.open(archive) as tar, open(cls.program, "wb") as f:
-            [member] = [m for m in tar.getmembers()
-                        if m.name.endswith(f"/{os.environ['ZGADYWANKA_BINDIR']}/zgadywanka")]
-            shutil.copyfileobj(tar.extractfile(member), f)
-        os.chmod(cls.program, 0o755)
+        archived_program(cls.program)
 
     @classmethod
     def tearDownClass(cls):
