@@ -1,9 +1,9 @@
 """The built home page as files: light, self-contained, and made from the
 project's own facts.
 
-What a phone downloads to play, the page's HTML (a release's, which lists
-its files), style, scripts, manifest and module, is at most 24 KiB
-compressed by gzip and 56 KiB as it is, and the module alone at most 32 KiB.
+The files of the playable page, its HTML (a release's, which lists its
+files), style, scripts, manifest and module, are at most 24 KiB compressed
+by gzip and 56 KiB as they are, and the module alone at most 32 KiB.
 The HTML runs no script of its own text and no handler or style in an
 attribute, which its security policy would refuse, and names no other
 origin. It shows the build's version and NEWS's newest entry. Given a
@@ -120,8 +120,8 @@ class Site(unittest.TestCase):
         self.assertEqual(kind, "application/wasm")  # so the page compiles it as it arrives
 
     def test_sizes(self):
-        """Held to what a phone downloads from a release, whose page also lists
-        its files: a site built without them is weighed with that list added."""
+        """Held to the files of a release's page, which also lists its
+        downloads: a site built without them is weighed with that list added."""
         raw, packed = {}, {}
         for name in PAGE:
             with open(os.path.join(SITE, name), "rb") as f:
