@@ -61,10 +61,16 @@
     for (let extra = transcript.childElementCount - KEEP_LINES; extra > 0; extra--) {
       transcript.firstElementChild.remove();
     }
-    // Follow the newest line, at the next frame: reading the height now
-    // would lay the page out at once, before the lines could even be seen.
+    // Follow the newest line, at the next frame: laying the page out now
+    // would cost it before the lines could even be seen. The page scrolls
+    // too where the line is off the screen: on a phone, the browser keeps the
+    // guess field in view when the keyboard opens, and the transcript's
+    // newest line can then be above the screen's top.
     requestAnimationFrame(() => {
-      transcript.scrollTop = transcript.scrollHeight;
+      const newest = transcript.lastElementChild;
+      if (newest) {
+        newest.scrollIntoView({ block: "nearest" });
+      }
     });
   }
 

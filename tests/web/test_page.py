@@ -4,8 +4,9 @@ as a player meets it: served over HTTP from the built site.
 On load the guess field has the focus and the game's first prompt is shown.
 A game is won by halving; the focus stays in the field, where an Enter or a
 number starts nothing, and the won game stays; *Zagraj jeszcze raz* starts a
-new game below it. On a phone, a tap on *Wyślij* leaves the focus in the
-field. A screen reader is given the log and the status, and not the
+new game below it, and is hidden while a game is played. On a phone, a tap
+on *Wyślij* leaves the focus in the field, and after every answer of a long
+game the newest line is in view. A screen reader is given the log and the status, and not the
 player's echoed lines. With the page's clock pinned, a game of
 bad text, a blank line, several numbers on one line and a number beyond 32
 bits shows exactly the lines the same module writes for that input under
@@ -44,6 +45,20 @@ return (async () => {
   const names = await caches.keys();
   return navigator.serviceWorker.controller && names.length === 1 ? names[0] : null;
 })();
+"""
+# Whether the transcript's newest line is wholly inside the transcript's box
+# and on the screen.
+NEWEST_IN_VIEW = """
+const transcript = document.getElementById('transcript');
+const box = transcript.getBoundingClientRect();
+const line = transcript.lastElementChild.getBoundingClientRect();
+return line.top >= Math.max(box.top, 0) - 1 &&
+       line.bottom <= Math.min(box.bottom, innerHeight) + 1;
+"""
+# Whether "Zagraj jeszcze raz" is out of sight.
+AGAIN_HIDDEN = """
+const again = document.getElementById('again');
+return again.hidden && again.getBoundingClientRect().height === 0;
 """
 # The transcript's last line is marked, and SINCE gives whether the game is
 # busy and the lines after the mark (all of them once it has been dropped).
@@ -281,6 +296,24 @@ class InChromium(Page, unittest.TestCase):
                 self.browser.phone(width, 740)
                 self.assertEqual(self.browser.script(
                     "return [innerWidth, document.documentElement.scrollWidth];"), [width, width])
+
+    def test_a_long_game_on_a_phone(self):
+        """On a phone's screen, after every answer of a long game the newest
+        line is in view, in the transcript and on the screen, and *Zagraj
+        jeszcze raz* is hidden until the game is won: in the second game as in
+        the first."""
+        self.browser.phone(360, 640)
+        for game in (1, 2):
+            for guess in ["0", "151"] * 10:
+                self.send(guess)
+                self.wait_for(lambda: self.browser.script(NEWEST_IN_VIEW),
+                              f"the newest line in view in game {game}")
+                self.assertTrue(self.browser.script(AGAIN_HIDDEN), f"game {game}")
+            self.bisect()
+            self.assertFalse(self.browser.script(AGAIN_HIDDEN), f"game {game} won")
+            self.browser.tap("#again")
+            self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the second game")
+            self.assertTrue(self.browser.script(AGAIN_HIDDEN), "the second game")
 
     def test_installable(self):
         """Chromium would install the page as an app: its manifest, icons and
