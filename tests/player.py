@@ -87,15 +87,33 @@ def tool(name):
     return path
 
 
+def elf_kind(path):
+    """An ELF file's class, byte order and machine, the header bytes a loader
+    checks before it takes a library into a program; None for another file."""
+    try:
+        with open(path, "rb") as f:
+            header = f.read(20)
+    except OSError:
+        return None
+    if len(header) < 20 or header[:4] != b"\x7fELF":
+        return None
+    return header[4:6] + header[18:20]
+
+
 @functools.lru_cache(maxsize=None)
 def faketime_library():
     """libfaketime, which pins the clock when preloaded into the game. Unlike the
-    faketime wrapper, it is not upset by what a killed run left in /dev/shm."""
+    faketime wrapper, it is not upset by what a killed run left in /dev/shm.
+    Where libfaketime is there for several architectures (a game of another
+    processor, installed beside this system's own and run through qemu-user),
+    the one the started program can load: the game's, or its emulator's."""
     found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
                    + glob.glob("/usr/lib/faketime/libfaketime.so.1"))
     if not found:
         sys.exit(f"libfaketime is not installed: {SETUP}")
-    return found[0]
+    started = shutil.which(COMMAND[0]) if COMMAND[0] else None
+    kind = elf_kind(started) if started else None
+    return next((library for library in found if elf_kind(library) == kind), found[0])
 
 
 def pinned(when=PINNED):
