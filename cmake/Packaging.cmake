@@ -17,15 +17,20 @@ set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${ZGADYWANKA_VERSION}-${CMAKE_SYSTEM
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "wasm32")
   include(cmake/Web.cmake)
 elseif(WIN32)
-  # A Windows player unpacks one folder: the program, its licence and its news.
+  # A Windows player unpacks one folder: the program, its licence, its news
+  # and the notices of the libraries linked into it.
   install(TARGETS zgadywanka RUNTIME DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   install(FILES NEWS DESTINATION . RENAME NEWS.txt)
+  install(FILES ${ZGADYWANKA_NOTICES} DESTINATION . RENAME NOTICES.txt)
   set(CPACK_GENERATOR ZIP)
 else()
   install(TARGETS zgadywanka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES LICENSE NEWS DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  if(ZGADYWANKA_STATIC)
+    install(FILES ${ZGADYWANKA_NOTICES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
   include(cmake/Desktop.cmake)
   set(CPACK_GENERATOR TGZ)
 endif()

@@ -61,12 +61,20 @@ foreach(_copy IN LISTS _copies)
   list(APPEND _files ${_site}/${_to})
 endforeach()
 
+# The notices of the libraries linked into the module, which the page's
+# licence line links to.
+add_custom_command(OUTPUT ${_site}/NOTICES.txt
+                   COMMAND ${CMAKE_COMMAND} -E copy ${ZGADYWANKA_NOTICES} ${_site}/NOTICES.txt
+                   DEPENDS ${ZGADYWANKA_NOTICES} VERBATIM)
+list(APPEND _files ${_site}/NOTICES.txt)
+
 # The manifest, with which a browser installs the page as an app.
 configure_file(${_web}/zgadywanka.webmanifest.in ${_site}/zgadywanka.webmanifest @ONLY)
 list(APPEND _files ${_site}/zgadywanka.webmanifest)
 
 # The service worker keeps, for play with no network, all that the page
-# loads: every file of the site but the texts beside it (LICENSE, NEWS).
+# loads: every file of the site but the texts beside it (LICENSE, NEWS,
+# NOTICES).
 set(_offline ${_files})
 list(FILTER _offline EXCLUDE REGEX "\\.txt$")
 list(TRANSFORM _offline REPLACE "^.*/" "" OUTPUT_VARIABLE _offline_names)

@@ -21,12 +21,15 @@ ID = os.environ["ZGADYWANKA_ID"]
 
 def layout():
     """Every file an install puts below its prefix, sorted: the icon in each
-    size drawn in icons/ among them."""
+    size drawn in icons/ among them, and, for a program that holds the C and
+    C++ libraries, their notices."""
     return sorted([f"{BINDIR}/zgadywanka", "share/doc/zgadywanka/LICENSE",
                    "share/doc/zgadywanka/NEWS", "share/man/man6/zgadywanka.6",
                    f"share/applications/{ID}.desktop", f"share/metainfo/{ID}.metainfo.xml",
                    f"share/icons/hicolor/scalable/apps/{ID}.svg"]
-                  + [f"share/icons/hicolor/{n}x{n}/apps/{ID}.png" for n in icon_sizes()])
+                  + [f"share/icons/hicolor/{n}x{n}/apps/{ID}.png" for n in icon_sizes()]
+                  + (["share/doc/zgadywanka/NOTICES"] if os.environ.get("ZGADYWANKA_STATIC")
+                     else []))
 
 
 def output(*command):

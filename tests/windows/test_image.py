@@ -97,11 +97,12 @@ class Image(unittest.TestCase):
     def test_icon_version_and_manifest(self):
         self.assert_explorer_details(pefile.PE(GAME))
 
-    def test_zip_holds_stripped_program_licence_and_news(self):
+    def test_zip_holds_stripped_program_licence_news_and_notices(self):
         with tempfile.TemporaryDirectory() as tmp:
             with zipfile.ZipFile(package(".zip", tmp)) as archive:
                 names = {name.split("/", 1)[1]: name for name in archive.namelist()}
-                self.assertEqual(set(names), {"zgadywanka.exe", "LICENSE.txt", "NEWS.txt"})
+                self.assertEqual(set(names),
+                                 {"zgadywanka.exe", "LICENSE.txt", "NEWS.txt", "NOTICES.txt"})
                 self.assertIn(b"MIT License", archive.read(names["LICENSE.txt"]))
                 path = archive.extract(names["zgadywanka.exe"], tmp)
                 self.assertLessEqual(os.path.getsize(path), BUDGET)

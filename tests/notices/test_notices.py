@@ -1,0 +1,151 @@
+"""The notices of the libraries linked into the program, in every download
+that holds it: the static Linux program's archive, the Windows .zip and
+.msi, the home page's .zip and its licence line. The linker's map of this
+build shows which files the program took code from (the archive members it
+took, the object files it loaded); each was installed by a Debian package,
+and the download's NOTICES must name the file and hold that package's
+copyright file and every licence text the copyright file refers to. A link
+that takes code from a file no package installed fails the build: its
+notice cannot be found."""
+
+import glob
+import os
+import re
+import subprocess
+import tarfile
+import tempfile
+import unittest
+import zipfile
+
+from player import SOURCE, needs, package, tool
+
+needs("ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND", "CMAKE_COMMAND", "ZGADYWANKA_VERSION",
+      tools=("dpkg-query",))
+BUILD = os.environ["ZGADYWANKA_BUILD_DIR"]
+COMMON_LICENCE = re.compile(r"/usr/share/common-licenses/[A-Za-z0-9+_.-]*[A-Za-z0-9+_-]")
+
+
+def linked(map_text):
+    """The files a link took code from, as its map shows them: GNU ld's map
+    lists the archive members it included, then loads each object file;
+    lld's names the file of each input section. Those of the build folder
+    are the game's own."""
+    if "\nLinker script and memory map" in map_text:
+        found = re.findall(r"^(/\S+\.a)\([^)]*\)$", map_text, re.MULTILINE)
+        found += re.findall(r"^LOAD (/\S+\.o(?:bj)?)$", map_text, re.MULTILINE)
+    else:
+        found = re.findall(r"\s(/\S+?\.a)\([^)]*\):\(", map_text)
+        found += re.findall(r"\s(/\S+?\.o):\(", map_text)
+    return {os.path.normpath(path) for path in found
+            if not os.path.normpath(path).startswith(BUILD + os.sep)}
+
+
+def owner(path):
+    """The Debian package that installed `path`, by its path or its real one."""
+    for candidate in (path, os.path.realpath(path)):
+        done = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True,
+                              check=False)
+        for line in done.stdout.splitlines():
+            if line.endswith(f": {candidate}") and not line.startswith("diversion "):
+                return line[:-len(f": {candidate}")].split(",")[0]
+    return None
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def notices_in(names, read, download):
+    """The text of the one NOTICES among `names`, read by `read`."""
+    found = [name for name in names if re.search(r"(^|/)NOTICES(\.txt)?$", name)]
+    if len(found) != 1:
+        raise AssertionError(f"{download} holds {len(found)} NOTICES, not one")
+    return read(found[0]).decode()
+
+
+def downloads(into):
+    """Each download this build makes that holds the program, packaged into
+    `into`, with the text of the NOTICES it holds."""
+    if os.environ.get("ZGADYWANKA_BITS"):  # Windows: the .zip, and the .msi made beside it
+        archive = package(".zip", into)
+        with zipfile.ZipFile(archive) as z:
+            yield os.path.basename(archive), notices_in(z.namelist(), z.read, archive)
+        [msi] = glob.glob(os.path.join(into, "*.msi"))
+        unpacked = os.path.join(into, "msi")
+        subprocess.run([tool("msiextract"), "-C", unpacked, msi], capture_output=True, check=True)
+        files = glob.glob(os.path.join(unpacked, "**"), recursive=True)
+        yield os.path.basename(msi), notices_in(files, read_file, msi)
+    elif os.environ.get("ZGADYWANKA_SITE"):  # the home page
+        archive = package(".zip", into)
+        with zipfile.ZipFile(archive) as z:
+            yield os.path.basename(archive), notices_in(z.namelist(), z.read, archive)
+    else:  # a static Linux program
+        archive = package(".tar.gz", into, "-G", "TGZ")
+        with tarfile.open(archive) as tar:
+            names = [name for name in tar.getnames() if "/share/doc/zgadywanka/" in name]
+            yield os.path.basename(archive), notices_in(
+                names, lambda name: tar.extractfile(name).read(), archive)
+
+
+class Notices(unittest.TestCase):
+
+    def test_every_download_carries_the_notice_of_every_library_linked_in(self):
+        with open(os.path.join(BUILD, "zgadywanka.map"), encoding="utf-8") as f:
+            files = linked(f.read())
+        self.assertTrue(files, "the map shows no library linked in")
+        packages = {}
+        for path in sorted(files):
+            package_name = owner(path)
+            self.assertIsNotNone(package_name, f"{path}: installed by no Debian package")
+            packages.setdefault(package_name, []).append(path)
+        with tempfile.TemporaryDirectory() as into:
+            for download, notices in downloads(into):
+                for package_name, paths in sorted(packages.items()):
+                    with self.subTest(download=download, package=package_name):
+                        name = package_name.split(":")[0]
+                        copyright_file = f"/usr/share/doc/{name}/copyright"
+                        with open(copyright_file, encoding="utf-8") as f:
+                            text = f.read()
+                        # Each text is checked whole, and named alone when missing.
+                        self.assertTrue(text in notices, f"no {copyright_file} in NOTICES")
+                        for path in paths:
+                            self.assertTrue(f"\n  {path}\n" in notices, f"{path} not named")
+                        for licence in set(COMMON_LICENCE.findall(text)):
+                            if os.path.exists(licence):
+                                with open(licence, encoding="utf-8") as f:
+                                    self.assertTrue(f.read() in notices, f"no {licence} in NOTICES")
+
+    def test_the_page_links_the_notices_from_its_licence_line(self):
+        site = os.environ.get("ZGADYWANKA_SITE")
+        if not site:
+            self.skipTest("a download, not a page")
+        with open(os.path.join(site, "index.html"), encoding="utf-8") as f:
+            page = f.read()
+        licence = re.search(r'<section id="licencja".*?</section>', page, re.DOTALL)
+        self.assertIsNotNone(licence, "the page has no licence section")
+        self.assertIn('href="NOTICES.txt"', licence.group(0))
+        self.assertTrue(os.path.isfile(os.path.join(site, "NOTICES.txt")))
+
+    def test_code_from_a_file_no_package_installed_fails_the_build(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            library = os.path.join(tmp, "libextra.a")
+            open(library, "wb").close()
+            map_file = os.path.join(tmp, "zgadywanka.map")
+            with open(map_file, "w", encoding="utf-8") as f:
+                f.write(f"Archive member included to satisfy reference by file (symbol)\n\n"
+                        f"{library}(extra.o)\n                              main.o (extra)\n")
+            done = subprocess.run(
+                [os.environ["CMAKE_COMMAND"], f"-DMAP={map_file}", f"-DBUILD={BUILD}",
+                 f"-DOUT={tmp}/NOTICES", f"-DSOURCES={tmp}/sources", "-DPROGRAM=zgadywanka",
+                 f"-DVERSION={os.environ['ZGADYWANKA_VERSION']}",
+                 "-P", os.path.join(SOURCE, "cmake", "scripts", "notices.cmake")],
+                capture_output=True, text=True, check=False)
+            self.assertNotEqual(done.returncode, 0)
+            self.assertIn(f"{library} is linked into zgadywanka, but no Debian package",
+                          " ".join(done.stderr.split()))
+            self.assertFalse(os.path.exists(os.path.join(tmp, "NOTICES")))
+
+
+if __name__ == "__main__":
+    unittest.main()
