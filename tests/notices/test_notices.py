@@ -6,9 +6,11 @@ took, the object files it loaded); each was installed by a Debian package,
 and the download's NOTICES must name the file and hold that package's
 copyright file and every licence text the copyright file refers to. A link
 that takes code from a file no package installed fails the build: its
-notice cannot be found."""
+notice cannot be found. And a release's folder holds whole the source that
+the notices name for a library under the LGPL."""
 
 import glob
+import hashlib
 import os
 import re
 import subprocess
@@ -126,6 +128,35 @@ class Notices(unittest.TestCase):
         self.assertIsNotNone(licence, "the page has no licence section")
         self.assertIn('href="NOTICES.txt"', licence.group(0))
         self.assertTrue(os.path.isfile(os.path.join(site, "NOTICES.txt")))
+
+    def test_a_release_holds_the_source_its_linux_programs_notices_name(self):
+        """A release's folder, as the page's tests are run on it, holds whole
+        each source package that the NOTICES of a Linux archive names for a
+        library whose licence asks for its source: the .dsc, and each file it
+        lists, with the SHA-256 it gives."""
+        site = os.environ.get("ZGADYWANKA_SITE")
+        archives = glob.glob(os.path.join(site or "", "zgadywanka-*-Linux-*.tar.gz"))
+        if not archives:
+            self.skipTest("not a release's folder")
+        for archive in archives:
+            with tarfile.open(archive) as tar:
+                names = [name for name in tar.getnames() if "/share/doc/zgadywanka/" in name]
+                notices = notices_in(names, lambda name: tar.extractfile(name).read(), archive)
+            for dsc in re.findall(r"`dpkg-source -x (\S+\.dsc)`", notices):
+                with self.subTest(archive=os.path.basename(archive), source=dsc):
+                    path = os.path.join(site, dsc)
+                    self.assertTrue(os.path.isfile(path), f"{dsc} is not in the release")
+                    with open(path, encoding="utf-8") as f:
+                        listed = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)", f.read(),
+                                           re.MULTILINE)
+                    self.assertIsNotNone(listed, f"{dsc} lists no files")
+                    for line in listed.group(1).splitlines():
+                        digest, _, name = line.split()
+                        with self.subTest(file=name):
+                            self.assertTrue(os.path.isfile(os.path.join(site, name)),
+                                            f"{name} is not in the release")
+                            self.assertEqual(hashlib.sha256(read_file(os.path.join(site, name)))
+                                             .hexdigest(), digest)
 
     def test_code_from_a_file_no_package_installed_fails_the_build(self):
         with tempfile.TemporaryDirectory() as tmp:
