@@ -18,7 +18,7 @@ def read(name):
 class Readme(unittest.TestCase):
 
     def test_ci_runs_the_readme_commands(self):
-        ci = [line.strip().removeprefix("leg ") for line in read(".ci/legs").splitlines()]
+        ci = [line.removeprefix("leg ") for line in read(".ci/legs").splitlines()]
         for title, skip in [("Build and run all tests", None),
                             ("Play in the browser", "python3 -m http.server")]:
             with self.subTest(title):
