@@ -57,5 +57,8 @@ while :; do
   fi
 done
 sleep 1
-xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pnmtopng -compression 9 >desktop/screenshot.png
+# Sixteen shades of grey draw the terminal's text as well as 256 do, at a
+# third of the size: the home page's first visit downloads it.
+xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pnmquant -quiet 16 |
+  pnmtopng -compression 9 >desktop/screenshot.png
 echo "screenshot: desktop/screenshot.png, a game won in the attempt that guessed $number"
