@@ -74,7 +74,8 @@ list(APPEND _files ${_site}/zgadywanka.webmanifest)
 
 # The service worker keeps, for play with no network, all that the page
 # loads: every file of the site but the texts beside it (LICENSE, NEWS,
-# NOTICES).
+# NOTICES); what is shown below the game, or only to install the page as
+# an app (the screenshot, the large icon), once the page asks for it.
 set(_offline ${_files})
 list(FILTER _offline EXCLUDE REGEX "\\.txt$")
 list(TRANSFORM _offline REPLACE "^.*/" "" OUTPUT_VARIABLE _offline_names)
@@ -83,6 +84,7 @@ add_custom_command(OUTPUT ${_site}/service-worker.js
                    COMMAND ${CMAKE_COMMAND} -D TEMPLATE=${_web}/service-worker.js.in
                            -D OUTPUT=${_site}/service-worker.js -D SITE=${_site}
                            -D VERSION=${ZGADYWANKA_VERSION} -D FILES=${_offline_names}
+                           -D LATER=screenshot.png,zgadywanka-256.png
                            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/service-worker.cmake
                    DEPENDS ${_offline} ${_web}/service-worker.js.in cmake/scripts/service-worker.cmake VERBATIM)
 list(APPEND _files ${_site}/service-worker.js)

@@ -25,12 +25,17 @@ ENTER = "\ue007"  # the WebDriver key code of Enter
 
 
 @contextlib.contextmanager
-def serve(folder, port=0, cached=True):
+def serve(folder, port=0, cached=True, served=None):
     """Serves `folder` over HTTP on 127.0.0.1, as any static host would, on
     `port` (a free one by default); yields its address. With `cached` false,
     browsers are told to keep nothing in their HTTP cache, so that only what
-    the page keeps itself is there when the server is gone."""
-    handler = functools.partial(Quiet if cached else Uncached, directory=folder)
+    the page keeps itself is there when the server is gone. Given a list
+    `served`, each request adds to it its path and the body sent (b"" for
+    an answer without one)."""
+    if served is not None:
+        handler = functools.partial(Counted, served, directory=folder)
+    else:
+        handler = functools.partial(Quiet if cached else Uncached, directory=folder)
     with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
         thread = threading.Thread(target=server.serve_forever, daemon=True)
         thread.start()
@@ -52,6 +57,21 @@ def read(path):
 class Quiet(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *_):
         pass
+
+
+class Counted(Quiet):
+    def __init__(self, served, *args, **kwargs):
+        self.served = served
+        super().__init__(*args, **kwargs)
+
+    def send_response(self, code, message=None):
+        self.record = [self.path, b""]
+        self.served.append(self.record)  # list.append is atomic: threads may share the list
+        super().send_response(code, message)
+
+    def copyfile(self, source, outputfile):
+        self.record[1] = source.read()
+        outputfile.write(self.record[1])
 
 
 class Uncached(Quiet):

@@ -15,19 +15,31 @@ line of the player's set apart. A 1 MiB paste is played while the page goes
 on answering, with the module's memory flat and the transcript bounded.
 Nothing the page asks for leaves its origin: its security policy refuses it.
 When the game cannot start, or ends oddly, the page says why.
+
+Offline: after one visit the page plays with no network at each of its
+addresses. A phone's first visit, counted at the server, fetches each file
+once and weighs at most 32 KiB (gzip -9); a repeat visit fetches only the
+service worker. A changed site, its worker made again by the build's own
+script, is kept under a new name at the next visit; served in part, it is
+refused and the copy kept before goes on serving. Two copies of the site on
+one origin keep, and drop, only their own.
 """
 
 import calendar
+import gzip
+import json
 import os
+import re
 import shutil
+import subprocess
 import tempfile
 import time
 import unittest
 
 from browser import BROWSERS, ENTER, serve
-from player import COMMAND, HEAD, PINNED, halving, needs, pinned, poll, prompt, run, win
+from player import COMMAND, HEAD, PINNED, SOURCE, halving, needs, pinned, poll, prompt, run, win
 
-needs("ZGADYWANKA", "ZGADYWANKA_SITE", tools=("chromium", "chromedriver", "firefox-esr"),
+needs("ZGADYWANKA", "ZGADYWANKA_SITE", "ZGADYWANKA_VERSION", "CMAKE_COMMAND", tools=("chromium", "chromedriver", "firefox-esr"),
       faketime=True)
 SITE = os.environ["ZGADYWANKA_SITE"]
 MODULE = os.path.join(SITE, "zgadywanka.wasm")
@@ -88,6 +100,55 @@ window.WebAssembly.Instance = new window.Proxy(window.WebAssembly.Instance, {
   },
 });
 """
+
+
+# Every cache of the origin, by name, once the page is controlled by its
+# service worker.
+CACHES = """
+return (async () => navigator.serviceWorker.controller ? (await caches.keys()).sort() : null)();
+"""
+# Asks the service worker to check for a new release, and gives what became
+# of the new worker found: "activated", or "redundant" if it was refused.
+UPDATE = """
+return (async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  const done = new Promise((resolve) => registration.addEventListener("updatefound", () => {
+    const worker = registration.installing;
+    worker.addEventListener("statechange", () => {
+      if (worker.state === "activated" || worker.state === "redundant") resolve(worker.state);
+    });
+  }));
+  await registration.update();
+  return await done;
+})();
+"""
+
+
+def next_release(folder, edits):
+    """Makes `folder`, a copy of the site, the next release: each file named
+    in `edits` has its text changed (OLD, NEW), and the service worker is
+    made again from the changed files by the build's own script. Returns the
+    release's part of the worker's cache name, which it then gives."""
+    for name, (old, new) in edits.items():
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            text = f.read()
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new))
+    worker = os.path.join(folder, "service-worker.js")
+    with open(worker, encoding="utf-8") as f:
+        text = f.read()
+    files = [name if name != "./" else "index.html"
+             for name in re.findall(r'^  "([^"]+)": "[0-9a-f]{64}",$', text, re.MULTILINE)]
+    later = json.loads(re.search(r"^const LATER = (.*);$", text, re.MULTILINE).group(1))
+    subprocess.run([os.environ["CMAKE_COMMAND"],
+                    f"-DTEMPLATE={os.path.join(SOURCE, 'web', 'service-worker.js.in')}",
+                    f"-DOUTPUT={worker}", f"-DSITE={folder}",
+                    f"-DVERSION={os.environ['ZGADYWANKA_VERSION']}", f"-DFILES={','.join(files)}",
+                    f"-DLATER={','.join(later)}",
+                    "-P", os.path.join(SOURCE, "cmake", "scripts", "service-worker.cmake")],
+                   check=True, capture_output=True)
+    with open(worker, encoding="utf-8") as f:
+        return re.search(r"^const CACHE = `\$\{COPY\}(.*)`;$", f.read(), re.MULTILINE).group(1)
 
 
 def program(lines):
@@ -232,8 +293,8 @@ class Page:
 
     def test_plays_with_no_network_after_one_visit(self):
         """After one visit the page loads and a game is won with the server
-        gone; a new release served later at the same address is taken up
-        at the next visit."""
+        gone, at each of its addresses; a new release served later at the
+        same address is taken up at the next visit."""
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
         shutil.copytree(SITE, folder, dirs_exist_ok=True)
@@ -241,20 +302,18 @@ class Page:
             self.browser.open(url)
             self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the first visit's game")
             first = self.wait_for(lambda: self.browser.script(KEPT), "the page's files kept")
-        self.browser.open(url)
-        self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "a game with no server")
+        for address in ("index.html", "?utm_source=x", "index.html?utm_source=x#gra", ""):
+            with self.subTest(address=address):
+                self.browser.open(url + address)
+                self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "a game with no server")
         self.bisect()
-        # The next release: other files, so another name for them.
-        for name, old, new in [("index.html", "Zagraj teraz", "Zagraj teraz w nowej wersji"),
-                               ("service-worker.js", first, first + "-next")]:
-            with open(os.path.join(folder, name), encoding="utf-8") as f:
-                text = f.read()
-            with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
-                f.write(text.replace(old, new))
+        release = next_release(folder, {"index.html": ("Zagraj teraz",
+                                                       "Zagraj teraz w nowej wersji")})
+        self.assertFalse(first.endswith(release), "a changed site, the same name")
         port = int(url.rstrip("/").rsplit(":", 1)[1])
         with serve(folder, port, cached=False):
             self.browser.open(url)
-            self.wait_for(lambda: self.browser.script(KEPT) == first + "-next",
+            self.wait_for(lambda: (self.browser.script(KEPT) or "").endswith(release),
                           "the new release's files kept, and the old ones dropped")
             self.browser.open(url)
             self.wait_for(lambda: "w nowej wersji" in self.browser.script(
@@ -314,6 +373,74 @@ class InChromium(Page, unittest.TestCase):
             self.browser.tap("#again")
             self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the second game")
             self.assertTrue(self.browser.script(AGAIN_HIDDEN), "the second game")
+
+    def test_a_first_visit_fetches_each_file_once_and_little(self):
+        """A phone's first visit, counted at the server, asks for each file at
+        most once, and all it is sent weighs at most 32 KiB, each file counted
+        by its size under gzip -9, with the page's files kept for play with
+        no network. A repeat visit asks for nothing but the service worker,
+        to see whether a new release is out."""
+        self.browser.phone(360, 640)
+        served = []
+        with serve(SITE, served=served) as url:
+            self.browser.open(url)
+            self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the first visit's game")
+            self.wait_for(lambda: self.browser.script(KEPT), "the page's files kept")
+            paths = [path for path, _ in served]
+            self.assertEqual(sorted(paths), sorted(set(paths)), "a file fetched twice")
+            weight = sum(len(gzip.compress(body, 9)) for _, body in served)
+            self.assertLessEqual(weight, 32 * 1024, f"{weight} bytes: {sorted(paths)}")
+            del served[:]
+            self.browser.open(url)
+            self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the second visit's game")
+            self.assertLessEqual({path for path, _ in served}, {"/service-worker.js"})
+
+    def test_a_release_served_in_part_is_refused(self):
+        """A release whose files are uploaded one by one is refused while it is
+        there in part (its page and worker, the last release's style sheet):
+        the copy kept before goes on serving. Served whole, it is taken up."""
+        old, new, part = (tempfile.mkdtemp() for _ in range(3))
+        for folder in (old, new, part):
+            self.addCleanup(shutil.rmtree, folder)
+            shutil.copytree(SITE, folder, dirs_exist_ok=True)
+        release = next_release(new, {"index.html": ("Zagraj teraz", "Zagraj teraz w nowej wersji"),
+                                     "zgadywanka.css": ("}", "}\n")})
+        for name in ("index.html", "service-worker.js"):
+            shutil.copy(os.path.join(new, name), part)
+        with serve(old) as url:
+            self.browser.open(url)
+            first = self.wait_for(lambda: self.browser.script(KEPT), "the old release kept")
+        port = int(url.rstrip("/").rsplit(":", 1)[1])
+        with serve(part, port, cached=False):
+            self.browser.open(url)
+            self.assertEqual(self.browser.script(UPDATE), "redundant")
+            self.assertEqual(self.browser.script(KEPT), first)
+        self.browser.open(url)
+        self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the old release's game")
+        with serve(new, port, cached=False):
+            self.browser.open(url)
+            self.wait_for(lambda: (self.browser.script(KEPT) or "").endswith(release),
+                          "the whole new release kept")
+
+    def test_copies_on_one_origin_keep_their_own(self):
+        """Two copies of the site on one origin (a test folder beside the live
+        one) each keep their files under a name of their own, and a new
+        release of one drops only that copy's old files."""
+        root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root)
+        for copy in ("a", "b"):
+            shutil.copytree(SITE, os.path.join(root, copy))
+        with serve(root) as url:
+            for count, copy in enumerate(("a", "b"), 1):
+                self.browser.open(f"{url}{copy}/")
+                kept = self.wait_for(lambda: len(self.browser.script(CACHES) or []) == count and
+                                     self.browser.script(CACHES), f"copy {copy} kept")
+            self.assertEqual([name.split(" ")[1] for name in kept], ["/a/", "/b/"])
+            release = next_release(os.path.join(root, "a"), {"zgadywanka.css": ("}", "}\n")})
+            self.browser.open(f"{url}a/")
+            self.wait_for(lambda: self.browser.script(CACHES) == sorted(
+                [kept[0].rsplit(" ", 1)[0] + " " + release, kept[1]]),
+                "copy a's new release kept, copy b's files untouched")
 
     def test_installable(self):
         """Chromium would install the page as an app: its manifest, icons and
