@@ -31,4 +31,10 @@ foreach(_file IN LISTS LATER)
 endforeach()
 list(JOIN _later ", " _later)
 set(ZGADYWANKA_OFFLINE_LATER "[${_later}]")
-configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
+# Without its whole-line comments, which a phone need not download, as the
+# page's script (page-script.cmake).
+file(READ ${TEMPLATE} _worker)
+string(CONFIGURE "${_worker}" _worker @ONLY)
+string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" _worker "\n${_worker}")
+string(REGEX REPLACE "^\n" "" _worker "${_worker}")
+file(WRITE ${OUTPUT} "${_worker}")
