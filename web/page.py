@@ -92,10 +92,16 @@ def kinds(targets):
     return found + SOURCES
 
 
+def first_sentence(item):
+    """An item's first sentence: what changed. The page shows that much of
+    each; NEWS.txt beside it has them whole."""
+    return re.split(r"(?<=[.!?])\s+(?=[A-Z(])", item, maxsplit=1)[0]
+
+
 def news_html(items):
-    """The newest entry; NEWS.txt beside the page keeps them all."""
-    return "<ul lang=\"en\">\n" + "".join(f"<li>{html.escape(item)}</li>\n" for item in items) \
-        + "</ul>"
+    """The newest entry, each item by its first sentence."""
+    return "<ul lang=\"en\">\n" + "".join(f"<li>{html.escape(first_sentence(item))}</li>\n"
+                                           for item in items) + "</ul>"
 
 
 def size_text(size):

@@ -6,7 +6,8 @@ files), style, scripts, manifest and module, are at most 24 KiB compressed
 by gzip and 56 KiB as they are, and the module alone at most 32 KiB.
 The HTML runs no script of its own text and no handler or style in an
 attribute, which its security policy would refuse, and names no other
-origin. It shows the build's version and NEWS's newest entry. Given a
+origin. It shows the build's version and NEWS's newest entry, each item
+by its first sentence. Given a
 release's folder, the page lists every file in it, linked, with its size,
 and refuses a file it has no words for. The README's command that serves
 the built page serves it, as written.
