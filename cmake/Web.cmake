@@ -40,11 +40,14 @@ add_custom_command(OUTPUT ${_site}/index.html
                    DEPENDS ${_web}/page.py ${_web}/index.html.in NEWS
                            ${CMAKE_CURRENT_BINARY_DIR}/targets.json VERBATIM)
 
-# The page's script, without the comments that only its readers need.
+# The page's script, the game's system layer in front of it, without the
+# comments that only their readers need.
 add_custom_command(OUTPUT ${_site}/zgadywanka.js
-                   COMMAND ${CMAKE_COMMAND} -D IN=${_web}/zgadywanka.js -D OUT=${_site}/zgadywanka.js
+                   COMMAND ${CMAKE_COMMAND} -D IN=${_web}/wasi.js,${_web}/zgadywanka.js
+                           -D OUT=${_site}/zgadywanka.js
                            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/page-script.cmake
-                   DEPENDS ${_web}/zgadywanka.js cmake/scripts/page-script.cmake VERBATIM)
+                   DEPENDS ${_web}/wasi.js ${_web}/zgadywanka.js cmake/scripts/page-script.cmake
+                   VERBATIM)
 
 # The page's other files, copied as they are.
 set(_copies web/zgadywanka.css icons/zgadywanka.svg icons/zgadywanka-256.png

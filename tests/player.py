@@ -18,13 +18,13 @@ import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # the project's sources
 GAME = os.environ.get("ZGADYWANKA", "")
-# How to start the game: through an emulator (Wine, qemu-user, Node's WASI)
-# for a cross-built program.
+# How to start the game: through an emulator (Wine, qemu-user, Node with the
+# page's system layer) for a cross-built program.
 # The emulator is a CMake list, so its arguments are separated by ";".
 EMULATOR = [part for part in os.environ.get("ZGADYWANKA_EMULATOR", "").split(";") if part]
 COMMAND = EMULATOR + [GAME]
-# The web build, a WebAssembly module that Node's WASI runs
-# (cmake/toolchains/wasm32-wasi.mjs). It differs from the console programs on
+# The web build, a WebAssembly module that Node runs on the page's own
+# system layer (cmake/toolchains/wasm32-wasi.mjs, web/wasi.js). It differs from the console programs on
 # purpose in two ways: it has no closing wait, and it draws with its own C
 # library's generator. WebAssembly has no
 # signals either, so a broken pipe is a failed write there.

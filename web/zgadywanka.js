@@ -1,25 +1,17 @@
 // zgadywanka.js: plays the console game on its home page.
 //
-// zgadywanka.wasm is main.cpp itself, compiled for WebAssembly (WASI). This
-// script gives it the system calls it imports and nothing more: standard
-// input from the guess field, standard output and error into the transcript,
-// the browser's clock in whole seconds, and exit; it has no arguments, no
-// environment and no open folder, and every other call is answered "not
-// supported". The module is built with Asyncify, so a read with no line
-// waiting suspends the game until the player sends one: no threads, no
-// SharedArrayBuffer and no special headers from the server are needed, and
-// the page plays from any static host.
+// zgadywanka.wasm is main.cpp itself, compiled for WebAssembly (WASI), and
+// web/wasi.js, which the site serves in front of this script, is the
+// system it runs on. This script is that system's host on the page:
+// standard input from the guess field, standard output and error into the
+// transcript, a line at a time. The game waits for a line with no threads,
+// no SharedArrayBuffer and no special headers from the server, so the page
+// plays from any static host.
 "use strict";
 
 (() => {
-  // WASI's error numbers, as far as they are answered here.
-  const SUCCESS = 0;
-  const EBADF = 8;
-  const EINVAL = 28;
-  const ENOSYS = 52;
   const KEEP_LINES = 1000; // the transcript's longest; older lines are dropped
   const ECHO_CHARS = 100; // a longer line of the player's is echoed cut short
-  const SLICE_MS = 8; // the longest the game runs before the page may act again
 
   // The script runs as soon as it arrives, while the page is still being
   // read: the module is fetched and compiled from then on (load, below), and
@@ -27,13 +19,6 @@
   const loading = load();
   loading.catch(() => {}); // a failure is shown once the page is there (begin)
   let transcript, form, field, sendButton, status, again;
-
-  // The game ends through proc_exit, which unwinds the module with this.
-  class Exit {
-    constructor(code) {
-      this.code = code;
-    }
-  }
 
   // Lines wait here while the game runs and are shown together when it stops
   // for input: a long paste then costs the page only the lines it keeps.
@@ -105,185 +90,40 @@
     });
   }
 
-  // One game: a fresh instance of the module with its own input and output.
+  // One game: a fresh instance of the module, its input the lines sent, its
+  // output in the transcript. While it works the transcript is busy, so that
+  // a screen reader waits for its lines; it is not busy once the game waits
+  // for the player.
   function newGame(module) {
-    const game = {
-      queue: [], // byte arrays the player sent, not yet read
-      offset: 0, // how much of queue[0] is read
-      wake: null, // resumes a game waiting for a line
-      unwinding: false,
-      rewinding: false,
-      resume: null, // settles when a suspended game may go on
-      sliceStart: 0,
-      over: false,
-      streams: { 1: output("game"), 2: output("error") },
-    };
-    let memory;
-    let exports;
-    let stackData; // where Asyncify keeps the suspended game's stack
-    const view = () => new DataView(memory.buffer);
-
-    game.send = (text) => {
-      game.queue.push(new TextEncoder().encode(text));
-      if (game.wake) {
-        game.wake();
-        game.wake = null;
-      }
-    };
-
-    // Suspends the game at the read it is in; play() resumes it there. While
-    // it works the transcript is busy, so that a screen reader waits for its
-    // lines; it is not busy once the game waits for the player.
-    function suspend(until, waiting) {
-      show();
-      transcript.setAttribute("aria-busy", String(!waiting));
-      view().setUint32(stackData, stackData + 8, true);
-      exports.asyncify_start_unwind(stackData);
-      game.unwinding = true;
-      game.resume = until;
-    }
-
-    const calls = {
-      args_sizes_get(count, size) {
-        view().setUint32(count, 0, true);
-        view().setUint32(size, 0, true);
-        return SUCCESS;
+    const streams = { 1: output("game"), 2: output("error") };
+    const encoder = new TextEncoder();
+    const game = zgadywankaGame(module, {
+      write(fd, bytes) {
+        streams[fd](bytes);
+        return 0;
       },
-      args_get() {
-        return SUCCESS;
+      stopped(waiting) {
+        show();
+        transcript.setAttribute("aria-busy", String(!waiting));
       },
-      clock_time_get(id, precision, time) {
-        if (id !== 0) {
-          return EINVAL; // only the calendar clock, which the draw reads
-        }
-        const seconds = BigInt(Math.floor(Date.now() / 1000));
-        view().setBigUint64(time, seconds * 1000000000n, true);
-        return SUCCESS;
-      },
-      fd_prestat_get() {
-        return EBADF; // no folder is open to the game; the C library's start-up asks
-      },
-      fd_fdstat_get(fd, stat) {
-        if (fd > 2) {
-          return EBADF;
-        }
-        const v = view();
-        v.setUint8(stat, 2); // a character device, as a console is
-        v.setUint16(stat + 2, 0, true);
-        v.setBigUint64(stat + 8, fd === 0 ? 0x2n : 0x40n, true); // read, or write
-        v.setBigUint64(stat + 16, 0n, true);
-        return SUCCESS;
-      },
-      fd_read(fd, iovs, count, read) {
-        if (fd !== 0) {
-          return EBADF;
-        }
-        if (game.rewinding) {
-          exports.asyncify_stop_rewind();
-          game.rewinding = false;
-        } else if (game.queue.length === 0) {
-          suspend(new Promise((resolve) => (game.wake = resolve)), true);
-          return SUCCESS;
-        } else if (performance.now() - game.sliceStart > SLICE_MS) {
-          suspend(nextTurn(), false); // a long paste: let the page act in between
-          return SUCCESS;
-        }
-        const v = view();
-        let total = 0;
-        for (let i = 0; i < count && game.queue.length > 0; i++) {
-          const at = v.getUint32(iovs + 8 * i, true);
-          const room = v.getUint32(iovs + 8 * i + 4, true);
-          const chunk = game.queue[0].subarray(game.offset, game.offset + room);
-          new Uint8Array(memory.buffer, at, chunk.length).set(chunk);
-          total += chunk.length;
-          game.offset += chunk.length;
-          if (game.offset === game.queue[0].length) {
-            game.queue.shift();
-            game.offset = 0;
-          }
-          if (chunk.length < room) {
-            break;
-          }
-        }
-        v.setUint32(read, total, true);
-        return SUCCESS;
-      },
-      fd_write(fd, iovs, count, written) {
-        const stream = game.streams[fd];
-        if (!stream) {
-          return EBADF;
-        }
-        const v = view();
-        let total = 0;
-        for (let i = 0; i < count; i++) {
-          const at = v.getUint32(iovs + 8 * i, true);
-          const length = v.getUint32(iovs + 8 * i + 4, true);
-          stream(new Uint8Array(memory.buffer, at, length));
-          total += length;
-        }
-        v.setUint32(written, total, true);
-        return SUCCESS;
-      },
-      environ_sizes_get(count, size) {
-        return calls.args_sizes_get(count, size);
-      },
-      environ_get() {
-        return SUCCESS;
-      },
-      proc_exit(code) {
-        throw new Exit(code);
-      },
-    };
-    const notSupported = () => ENOSYS;
-    const imports = {
-      wasi_snapshot_preview1: new Proxy(calls, {
-        get: (target, name) => target[name] || notSupported,
-      }),
-    };
-
-    game.start = async () => {
-      // At once, from the module compiled already: the first prompt is then
-      // shown in the same turn as the page's parts are wired up.
-      const instance = new WebAssembly.Instance(module, imports);
-      exports = instance.exports;
-      memory = exports.memory;
-      stackData = memory.grow(1) * 65536;
-      view().setUint32(stackData + 4, stackData + 65536, true);
-      try {
-        return await play();
-      } finally {
-        for (const stream of Object.values(game.streams)) {
-          stream.end();
-        }
-      }
-    };
-
-    // Runs the game until it ends, resuming it at each read it was suspended in.
-    async function play() {
-      for (;;) {
-        game.sliceStart = performance.now();
-        try {
-          if (game.rewinding) {
-            exports.asyncify_start_rewind(stackData);
-          }
-          exports._start();
-        } catch (error) {
-          if (error instanceof Exit) {
-            return error.code;
-          }
-          throw error;
-        }
-        if (!game.unwinding) {
-          return 0;
-        }
-        exports.asyncify_stop_unwind();
-        game.unwinding = false;
-        await game.resume;
+      goes() {
         transcript.setAttribute("aria-busy", "true");
-        game.rewinding = true;
-      }
-    }
-    return game;
+      },
+      turn: nextTurn,
+    });
+    return {
+      over: false,
+      send: (text) => game.send(encoder.encode(text)),
+      async start() {
+        try {
+          return await game.start();
+        } finally {
+          for (const stream of Object.values(streams)) {
+            stream.end();
+          }
+        }
+      },
+    };
   }
 
   // The module, fetched from the page's head on (its preload link), and

@@ -1,9 +1,16 @@
-# The page's script as the site serves it: web/zgadywanka.js without its
-# whole-line comments, which a phone need not download; the source keeps them
-# for its readers. A comment after code on its line stays.
+# The page's script as the site serves it: the game's system layer
+# (web/wasi.js) and the page's own script (web/zgadywanka.js), one after the
+# other in one file, so that a visit fetches one script; each without its
+# whole-line comments, which a phone need not download, and which the
+# sources keep for their readers. A comment after code on its line stays.
 #
-# cmake -D IN=web/zgadywanka.js -D OUT=site/zgadywanka.js -P cmake/scripts/page-script.cmake
-file(READ ${IN} _script)
-string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" _script "\n${_script}")
-string(REGEX REPLACE "^\n" "" _script "${_script}")
-file(WRITE ${OUT} "${_script}")
+# cmake -D IN=web/wasi.js,web/zgadywanka.js -D OUT=site/zgadywanka.js -P cmake/scripts/page-script.cmake
+string(REPLACE "," ";" IN "${IN}")
+set(_out "")
+foreach(_in IN LISTS IN)
+  file(READ ${_in} _script)
+  string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" _script "\n${_script}")
+  string(REGEX REPLACE "^\n" "" _script "${_script}")
+  string(APPEND _out "${_script}")
+endforeach()
+file(WRITE ${OUT} "${_out}")

@@ -1,32 +1,62 @@
-// Usage: node wasm32-wasi.mjs MODULE [ARGUMENT...] < INPUT
-// Runs the game's WebAssembly module outside any browser, under Node's own
-// WASI, as a program of this system: standard input, output and error are the
-// process's own, the clock is the system's (the tests pin it with libfaketime
-// preloaded into Node), and the module's exit status is the process's. It is
-// how the tests start the web build, as Wine starts the Windows programs.
-import { constants, fstatSync, openSync, readFileSync } from "node:fs";
+// Usage: node wasm32-wasi.mjs MODULE < INPUT
+// Runs the game's WebAssembly module outside any browser as a program of
+// this system, on the very system layer the home page gives it
+// (web/wasi.js): standard input is read as the game waits for it, and its
+// end ends the game's input; standard output and error are the process's
+// own, a failed write given to the game as WASI's error number; the clock
+// is the system's (the tests pin it with libfaketime preloaded into Node);
+// the module's exit status is the process's. It is how the tests start the
+// web build, as Wine starts the Windows programs, so that the whole
+// behaviour suite plays the layer players run.
+import { constants, fstatSync, openSync, read, readFileSync, writeSync } from "node:fs";
 import { argv, exit } from "node:process";
-import { WASI } from "node:wasi";
+import { runInThisContext } from "node:vm";
+
+const zgadywankaGame = runInThisContext(
+  `${readFileSync(new URL("../../web/wasi.js", import.meta.url), "utf8")}\nzgadywankaGame;`,
+);
+
+// WASI's error numbers for the errors a write can meet here; any other is EIO.
+const ERRORS = { EAGAIN: 6, EBADF: 8, EFBIG: 22, EIO: 29, ENOSPC: 51, EPIPE: 64 };
 
 // Node makes its standard streams non-blocking when they are pipes or
 // terminals, so a read with no line waiting yet, or a write to a full pipe,
-// would fail in the module as if the stream were broken. Such a stream is
-// opened anew for the module, blocking as a console program's is. A file is
-// kept as it is: opened anew, it would lose its place, and output appended
-// to it would overwrite it.
-const stream = (fd, name, flags) =>
-  fstatSync(fd).isFile() ? fd : openSync(`/dev/${name}`, flags);
-const [module, ...args] = argv.slice(2);
-const wasi = new WASI({
-  version: "preview1",
-  args: [module, ...args],
-  env: {},
-  stdin: stream(0, "stdin", constants.O_RDONLY),
-  stdout: stream(1, "stdout", constants.O_WRONLY),
-  stderr: stream(2, "stderr", constants.O_WRONLY),
-  returnOnExit: true,
+// would fail as if the stream were broken. Such a stream is opened anew for
+// the game, blocking as a console program's is. A file is kept as it is:
+// opened anew, it would lose its place, and output appended to it would
+// overwrite it.
+const stream = (fd, name, flags) => (fstatSync(fd).isFile() ? fd : openSync(`/dev/${name}`, flags));
+const input = stream(0, "stdin", constants.O_RDONLY);
+const streams = {
+  1: stream(1, "stdout", constants.O_WRONLY),
+  2: stream(2, "stderr", constants.O_WRONLY),
+};
+
+const piece = new Uint8Array(64 * 1024);
+const [module] = argv.slice(2);
+const game = zgadywankaGame(new WebAssembly.Module(readFileSync(module)), {
+  write(fd, bytes) {
+    try {
+      for (let done = 0; done < bytes.length; ) {
+        done += writeSync(streams[fd], bytes, done);
+      }
+      return 0;
+    } catch (error) {
+      return ERRORS[error.code] ?? ERRORS.EIO;
+    }
+  },
+  // Standard input is read a piece at a time, the next once the game has
+  // read the last and waits for more, into the one buffer: a huge input
+  // never waits in memory. The read is the system's, blocking on a pipe or
+  // a terminal as for a console program, off the game's thread.
+  stopped(waiting) {
+    if (waiting) {
+      read(input, piece, 0, piece.length, null, (error, count) =>
+        error || count === 0 ? game.end() : game.send(piece.subarray(0, count)),
+      );
+    }
+  },
+  goes() {},
+  turn: () => new Promise((resolve) => setImmediate(resolve)),
 });
-const { instance } = await WebAssembly.instantiate(readFileSync(module), {
-  wasi_snapshot_preview1: wasi.wasiImport,
-});
-exit(wasi.start(instance));
+exit(await game.start());

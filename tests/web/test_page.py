@@ -9,8 +9,8 @@ on *Wyślij* leaves the focus in the field, and after every answer of a long
 game the newest line is in view. A screen reader is given the log and the status, and not the
 player's echoed lines. With the page's clock pinned, a game of
 bad text, a blank line, several numbers on one line and a number beyond 32
-bits shows exactly the lines the same module writes for that input under
-Node's WASI, the empty line after the greeting among them, and echoes each
+bits shows exactly the lines the same module writes for that input as a
+program, the empty line after the greeting among them, and echoes each
 line of the player's set apart. A 1 MiB paste is played while the page goes
 on answering, with the module's memory flat and the transcript bounded.
 Nothing the page asks for leaves its origin: its security policy refuses it.
@@ -152,7 +152,7 @@ def next_release(folder, edits):
 
 
 def program(lines):
-    """What the module writes under Node's WASI, at the pinned second, for `lines` typed."""
+    """What the module writes as a program, at the pinned second, for `lines` typed."""
     out, _, _ = run(COMMAND, "".join(f"{line}\n" for line in lines).encode(), env=pinned())
     return out.decode("ascii").splitlines()
 
