@@ -11,8 +11,10 @@ after one visit): the first prompt is timed from the start of navigation
 and against the page's load event; each answer from the Enter key's event,
 typed as a player types it, to the answer's line in the page and to the next
 frame after it, and the page's own part of that, from the key's reaching the
-page. The goals: the first prompt at or before the load event, each answer
-within one frame (16 ms). Figures are medians and worst cases.
+page. The goals: the first prompt at most 100 ms after navigation starts,
+on a first visit at or before the load event, on a repeat visit within a
+frame (16 ms) of it; each answer within one frame. Figures are medians and
+worst cases.
 """
 
 import os
@@ -99,11 +101,13 @@ def main():
         browser.close()
 
     rows = []
+    load_goal = {"first": "at or before it", "repeat": "within 16 ms of it"}
     for visit, (first, after_load) in visits.items():
         rows += [
-            (f"{visit} visit, {LOADS} loads: first prompt after navigation starts", first, ""),
+            (f"{visit} visit, {LOADS} loads: first prompt after navigation starts", first,
+             "at most 100 ms"),
             ("  first prompt after the load event (negative: before it)", after_load,
-             "at or before it"),
+             load_goal[visit]),
         ]
     rows += [
         (f"Enter to the answer's line, {GUESSES} guesses", shown, "within 16 ms"),

@@ -293,8 +293,9 @@ class Page:
 
     def test_plays_with_no_network_after_one_visit(self):
         """After one visit the page loads and a game is won with the server
-        gone, at each of its addresses; a new release served later at the
-        same address is taken up at the next visit."""
+        gone, at each of its addresses, the manifest's start_url among them;
+        a new release served later at the same address is taken up at the
+        next visit."""
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
         shutil.copytree(SITE, folder, dirs_exist_ok=True)
@@ -302,7 +303,9 @@ class Page:
             self.browser.open(url)
             self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the first visit's game")
             first = self.wait_for(lambda: self.browser.script(KEPT), "the page's files kept")
-        for address in ("index.html", "?utm_source=x", "index.html?utm_source=x#gra", ""):
+        with open(os.path.join(SITE, "zgadywanka.webmanifest"), encoding="utf-8") as f:
+            start = json.load(f)["start_url"]  # where an installed page opens
+        for address in ("index.html", "?utm_source=x", "index.html?utm_source=x#gra", start, ""):
             with self.subTest(address=address):
                 self.browser.open(url + address)
                 self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "a game with no server")
