@@ -10,11 +10,12 @@
 #   elf       words the ELF header of its program holds (readelf -h), the
 #             machine first, for a Linux target
 # Its system, processor and emulator are its cache variables, followed through
-# "inherits"; the qemu name is the emulator's, /usr/bin/qemu-NAME.
+# "inherits"; the qemu name is the emulator's, /usr/bin/qemu-NAME, and the
+# processor qemu emulates is the emulator's "-cpu" argument, if it has one.
 #
 # zgadywanka_read_targets(FILE) sets ZGADYWANKA_TARGETS, the targets' preset
 # names in the file's order, and for each preset P ZGADYWANKA_TARGET_<P>_<F>
-# for F in system, processor, qemu, debian, download, deb and elf (a list),
+# for F in system, processor, qemu, cpu, debian, download, deb and elf (a list),
 # empty where the preset has none; and ZGADYWANKA_DEBIAN_RELEASES, the
 # releases as CODENAME:VERSION, the one these machines run first.
 # zgadywanka_write_targets(FILE OUT) writes the same as JSON, for the page's
@@ -67,12 +68,19 @@ function(zgadywanka_read_targets file)
     _zgadywanka_preset_field(_emulator "${_json}" ${_preset} cacheVariables
                              CMAKE_CROSSCOMPILING_EMULATOR)
     set(_qemu "")
-    if(_emulator MATCHES "/qemu-([^/;]+)$")
+    set(_cpu "")
+    if(_emulator MATCHES "^[^;]*/qemu-([^/;]+)(;|$)")
       set(_qemu ${CMAKE_MATCH_1})
+      list(FIND _emulator "-cpu" _at)
+      if(_at GREATER -1)
+        math(EXPR _at "${_at} + 1")
+        list(GET _emulator ${_at} _cpu)
+      endif()
     endif()
     set(${_target}_system "${_system}" PARENT_SCOPE)
     set(${_target}_processor "${_processor}" PARENT_SCOPE)
     set(${_target}_qemu "${_qemu}" PARENT_SCOPE)
+    set(${_target}_cpu "${_cpu}" PARENT_SCOPE)
     foreach(_field debian download deb elf)
       _zgadywanka_preset_field(_value "${_json}" ${_preset} vendor zgadywanka ${_field})
       if(_field STREQUAL "elf" AND _value)
@@ -107,7 +115,7 @@ function(zgadywanka_write_targets file out)
   set(_i 0)
   foreach(_preset IN LISTS ZGADYWANKA_TARGETS)
     set(_target "{\"preset\": \"${_preset}\"}")
-    foreach(_field system processor qemu debian download deb)
+    foreach(_field system processor qemu cpu debian download deb)
       string(JSON _target SET "${_target}" ${_field} "\"${ZGADYWANKA_TARGET_${_preset}_${_field}}\"")
     endforeach()
     set(_words "[]")

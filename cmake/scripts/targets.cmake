@@ -3,7 +3,8 @@
 # line each, in the file's order:
 #   cmake -D PRINT=presets [-D SYSTEM=NAME] -P cmake/scripts/targets.cmake
 #     every target's preset; with SYSTEM, those for that CMAKE_SYSTEM_NAME
-#   cmake -D PRINT=debian -P ...   "ARCH QEMU-NAME" for each target with a .deb
+#   cmake -D PRINT=debian -P ...   "ARCH QEMU-NAME [CPU]" for each target with a
+#                                  .deb, CPU the processor qemu emulates, if set
 #   cmake -D PRINT=releases -P ... "CODENAME VERSION" for each Debian release,
 #                                  the one these machines run first
 include(${CMAKE_CURRENT_LIST_DIR}/../Targets.cmake)
@@ -18,7 +19,8 @@ if(PRINT STREQUAL "presets")
 elseif(PRINT STREQUAL "debian")
   foreach(_preset IN LISTS ZGADYWANKA_TARGETS)
     if(ZGADYWANKA_TARGET_${_preset}_debian)
-      list(APPEND _lines "${ZGADYWANKA_TARGET_${_preset}_debian} ${ZGADYWANKA_TARGET_${_preset}_qemu}")
+      string(STRIP "${ZGADYWANKA_TARGET_${_preset}_debian} ${ZGADYWANKA_TARGET_${_preset}_qemu} ${ZGADYWANKA_TARGET_${_preset}_cpu}" _line)
+      list(APPEND _lines "${_line}")
     endif()
   endforeach()
 elseif(PRINT STREQUAL "releases")
