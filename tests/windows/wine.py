@@ -2,6 +2,7 @@
 
 import atexit
 import errno
+import fcntl
 import os
 import shutil
 import subprocess
@@ -27,6 +28,7 @@ def prepare():
     if not EMULATOR:
         raise RuntimeError("set CMAKE_CROSSCOMPILING_EMULATOR to Wine to play the program")
     tool(EMULATOR[0])
+    from_template()
     try:
         # The first start in a new Wine prefix sets the prefix up, which
         # takes a while and reports it on stderr; the tests come after it.
@@ -40,6 +42,43 @@ def prepare():
         raise RuntimeError(f"{' '.join(COMMAND)} did not start the game; it wrote {out[:200]!r}, "
                            f"and on standard error {err[-2000:]!r}")
     keep_wine_running()
+
+
+def wineserver(prefix, *arguments):
+    """Runs Wine's server for `prefix` with `arguments` and waits for it."""
+    subprocess.run([os.path.join(os.path.dirname(EMULATOR[0]), "wineserver"), *arguments],
+                   env=dict(os.environ, WINEPREFIX=prefix), timeout=600, check=False)
+
+
+def from_template():
+    """Gives the module's prefix, where it has none, a copy of the build's own.
+
+    Setting up a prefix takes Wine far longer than copying one: much of it
+    runs 32-bit programs, under QEMU where the kernel runs none. The first
+    module to need the build's prefix sets it up while the others wait on its
+    lock, and it is kept for the next run, as Wine keeps a prefix, updating it
+    when Wine is updated. A copy is the prefix as Wine set it up: nothing of a
+    test's.
+    """
+    template = os.environ.get("ZGADYWANKA_WINE_TEMPLATE")
+    prefix = os.environ["WINEPREFIX"]
+    if not template or os.path.exists(prefix):
+        return
+    with open(template + ".lock", "w", encoding="ascii") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not os.path.isdir(template):
+            made = template + ".new"
+            shutil.rmtree(made, ignore_errors=True)
+            done = subprocess.run(EMULATOR + ["wineboot", "--init"], stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                  env=dict(os.environ, WINEPREFIX=made), timeout=600, check=False)
+            wineserver(made, "-w")  # done once Wine's own processes have stopped
+            if done.returncode != 0:
+                raise RuntimeError(f"wineboot could not set up a Wine prefix in {made}: "
+                                   f"{done.stderr[-2000:]!r}")
+            os.rename(made, template)
+    # cp keeps the prefix's links as links: its drives are links, to folders outside it too.
+    subprocess.run(["cp", "-a", template, prefix], check=True)
 
 
 def keep_wine_running():
@@ -76,7 +115,6 @@ def keep_wine_running():
         keeper.stdout.close()
         log.close()
         # Returns once Wine's own processes have stopped: the module leaves nothing running.
-        subprocess.run([os.path.join(os.path.dirname(EMULATOR[0]), "wineserver"), "-w"],
-                       timeout=600, check=False)
+        wineserver(os.environ["WINEPREFIX"], "-w")
 
     atexit.register(stop)
