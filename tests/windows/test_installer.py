@@ -57,13 +57,32 @@ def windows_parts(path):
     return [part for part in path.split("\\") if part]
 
 
+def wine_runs(*commands):
+    """Runs Windows commands under Wine side by side, as each takes seconds to
+    start where the kernel hands 32-bit programs to QEMU: for each, its status,
+    its output and what Wine wrote on standard error, which every failure
+    message shows, as it is all there is to tell Wine's own failures from the
+    command's."""
+    started = [subprocess.Popen(EMULATOR + list(command), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+               for command in commands]
+    done = []
+    try:
+        for process in started:
+            out, err = process.communicate(timeout=600)
+            done.append((process.returncode, out.decode("utf-8", "replace"),
+                         err.decode("utf-8", "replace")))
+    finally:
+        for process in started:
+            if process.poll() is None:  # one timed out: none is left running
+                process.kill()
+                process.wait()
+    return done
+
+
 def wine_run(*command):
-    """Runs a Windows command under Wine: its status, its output and what Wine
-    wrote on standard error, which every failure message shows, as it is all
-    there is to tell Wine's own failures from the command's."""
-    done = subprocess.run(EMULATOR + list(command), capture_output=True, timeout=600, check=False)
-    return (done.returncode, done.stdout.decode("utf-8", "replace"),
-            done.stderr.decode("utf-8", "replace"))
+    """Runs one Windows command under Wine (see wine_runs)."""
+    return wine_runs(command)[0]
 
 
 def msiexec(action, msi):
@@ -105,9 +124,9 @@ def apps_entries():
     and what Wine wrote on standard error while they were read."""
     entries = {}
     errors = ""
-    for root in ("HKCU", "HKLM"):
-        _, out, err = wine_run("reg", "query",
-                               rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall", "/s")
+    for _, out, err in wine_runs(*[
+            ("reg", "query", rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall", "/s")
+            for root in ("HKCU", "HKLM")]):
         errors += err
         key = None
         for line in out.splitlines():
