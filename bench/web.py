@@ -26,7 +26,7 @@ sys.path[:0] = [os.path.join(HERE, "..", "tests"), os.path.join(HERE, "..", "tes
 from browser import ENTER, Chromium, serve  # noqa: E402  (the tests' own helpers)
 from player import poll  # noqa: E402
 
-LOADS = 10
+LOADS = 30
 GUESSES = 20
 
 # Before any script of the page: the time at which the first prompt is shown.
