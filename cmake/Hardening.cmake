@@ -1,12 +1,16 @@
 # The hardening Debian builds its programs with, where the compiler has it:
-# stack protection, fortified C library calls, read-only relocations bound at
-# start-up, and a position-independent executable. None of it changes output.
+# stack protection, fortified C library calls where the C library has them,
+# read-only relocations bound at start-up, and a position-independent
+# executable. None of it changes output.
 include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
 check_pie_supported()
 set_target_properties(zgadywanka PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
+# A flag counts only where the compiler uses it for the target: Clang takes
+# -fstack-clash-protection for any processor, and warns where it does nothing.
+set(CMAKE_REQUIRED_FLAGS -Werror)
 foreach(_flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "ZGADYWANKA_HAS${_flag}" _has)
   check_cxx_compiler_flag(${_flag} ${_has})
@@ -14,10 +18,12 @@ foreach(_flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
     target_compile_options(zgadywanka PRIVATE ${_flag})
   endif()
 endforeach()
+unset(CMAKE_REQUIRED_FLAGS)
 
-# Fortified calls need an optimized build, and the sanitizers check the same
+# Fortified calls are glibc's: musl has none, and takes _FORTIFY_SOURCE
+# silently. They need an optimized build, and the sanitizers check the same
 # calls themselves. The -U keeps a compiler that fortifies by default quiet.
-if(NOT ZGADYWANKA_SANITIZE)
+if(ZGADYWANKA_HAS_GLIBC AND NOT ZGADYWANKA_SANITIZE)
   target_compile_options(zgadywanka PRIVATE
                          "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()

@@ -1,10 +1,11 @@
-# A Linux program that needs nothing from the system it runs on: the C and
-# C++ libraries are linked into it, so there is no loader to find and no
-# library version to ask for, and it runs on any Linux of its processor,
-# old or new, glibc's or musl's, even in an otherwise empty root. It is a
-# static position-independent executable where the C library offers one
-# (x86-64 and arm64 on Debian), so that it is still loaded at a random
-# address; elsewhere (Debian's armhf) a plain static one.
+# A Linux program that needs nothing from the system it runs on: the C
+# library is linked into it, so there is no loader to find and no library
+# version to ask for, and it runs on any Linux of its processor, old or new,
+# glibc's or musl's, even in an otherwise empty root. The presets build it on
+# musl (cmake/toolchains/linux-musl.cmake), which is made for this. It is a
+# static position-independent executable where the toolchain offers one
+# (musl does on every processor), so that it is still loaded at a random
+# address; elsewhere a plain static one.
 #
 # Included by CMakeLists.txt with ZGADYWANKA_STATIC, after the hardening flags.
 

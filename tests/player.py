@@ -25,9 +25,9 @@ EMULATOR = [part for part in os.environ.get("ZGADYWANKA_EMULATOR", "").split(";"
 COMMAND = EMULATOR + [GAME]
 # The web build, a WebAssembly module that Node runs on the page's own
 # system layer (cmake/toolchains/wasm32-wasi.mjs, web/wasi.js). It differs from the console programs on
-# purpose in two ways: it has no closing wait, and it draws with its own C
-# library's generator. WebAssembly has no
-# signals either, so a broken pipe is a failed write there.
+# purpose in one way: it has no closing wait. (It draws with wasi-libc's
+# generator, which is musl's, as the static Linux programs do.) WebAssembly
+# has no signals either, so a broken pipe is a failed write there.
 WEB = GAME.endswith(".wasm")
 PINNED = "2026-03-01 12:00:00"  # the clock every reproducible run is frozen at (UTC)
 

@@ -1,11 +1,12 @@
 """The static Linux program as its archive ships it, hardened as Debian
 hardens its own programs, read with readelf: a static position-independent
-executable where the C library offers one (ZGADYWANKA_STATIC_PIE is 1), with
+executable where the toolchain offers one (ZGADYWANKA_STATIC_PIE is 1), with
 read-only relocations, and, where it has a dynamic section, every relocation
 bound at start-up; and the game's own code, in its object file, checks its
-stack with a canary and calls the fortified forms of the C library's
-functions. Guards a build that loses one of the flags cmake/Hardening.cmake
-and cmake/Static.cmake give it, which the game's behaviour would not show.
+stack with a canary. Guards a build that loses one of the flags
+cmake/Hardening.cmake and cmake/Static.cmake give it, which the game's
+behaviour would not show. (The program is built on musl, which has no
+fortified forms of its functions to call.)
 (Debian's hardening-check cannot read a static program: it finds no stack
 protector, as the C library's own is there either way. .ci/debian runs it on
 the Debian packages' programs.)"""
@@ -55,7 +56,6 @@ class Hardening(unittest.TestCase):
                    .splitlines()]
         asked = [fields[7] for fields in symbols if len(fields) == 8 and fields[6] == "UND"]
         self.assertIn("__stack_chk_fail", asked, "stack canaries")
-        self.assertIn("__snprintf_chk", asked, "fortified C library calls")
 
 
 if __name__ == "__main__":

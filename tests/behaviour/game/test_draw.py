@@ -1,17 +1,21 @@
 """The draw of the hidden number, checked against the C library's own generator:
 it equals srand(time), rand() % 150 + 1, over two hundred pinned seconds and
 the seconds that draw 1 and 150. Guards an off-by-one range or another seed.
-The web build's C library, wasi-libc, has a generator of its own."""
+A program on glibc is checked against this machine's glibc; the static Linux
+programs, on musl, and the web build, on wasi-libc, whose generator is
+musl's, against musl's."""
 
 import calendar
 import ctypes
 import datetime
+import os
 import time
 import unittest
 
-from player import PINNED, WEB, hidden_number, needs
+from player import PINNED, hidden_number, needs
 
-needs("ZGADYWANKA", faketime=True)
+needs("ZGADYWANKA", "ZGADYWANKA_GLIBC", faketime=True)
+GLIBC = os.environ["ZGADYWANKA_GLIBC"] == "1"
 
 
 class Draw(unittest.TestCase):
@@ -22,11 +26,11 @@ class Draw(unittest.TestCase):
         self.assertEqual(hidden_number(PINNED), hidden_number(PINNED))
 
     def test_draw_follows_the_c_library_generator(self):
-        libc = ctypes.CDLL(None)  # the C library the console game runs on
+        libc = ctypes.CDLL(None)  # this machine's glibc
 
         def draw(second):
-            if WEB:
-                # wasi-libc's rand(): srand(s) sets a 64-bit state to s - 1, and
+            if not GLIBC:
+                # musl's rand(): srand(s) sets a 64-bit state to s - 1, and
                 # each call steps it as an LCG and gives its top 31 bits.
                 state = (6364136223846793005 * (second - 1) + 1) % 2**64
                 return (state >> 33) % 150 + 1
