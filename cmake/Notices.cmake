@@ -1,10 +1,7 @@
 # The notices of the libraries linked into the program, for the downloads
 # that hold it: the linker writes its map, and cmake/scripts/notices.cmake
 # reads from it which libraries the program holds and writes NOTICES, their
-# Debian copyright files and the licence texts they refer to, and
-# zgadywanka.sources, the source packages the release must carry beside it
-# (those under the LGPL). The preset's name, where it was built by one, is
-# how NOTICES says to rebuild it.
+# Debian copyright files and the licence texts they refer to.
 #
 # Included by CMakeLists.txt where the C and C++ libraries are linked into
 # the program: the static Linux programs, the Windows ones and the
@@ -13,12 +10,10 @@
 set(ZGADYWANKA_NOTICES ${CMAKE_CURRENT_BINARY_DIR}/NOTICES)
 set(_map ${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.map)
 target_link_options(zgadywanka PRIVATE "LINKER:-Map=${_map}")
-add_custom_command(OUTPUT ${ZGADYWANKA_NOTICES} ${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.sources
+add_custom_command(OUTPUT ${ZGADYWANKA_NOTICES}
                    COMMAND ${CMAKE_COMMAND} -D MAP=${_map} -D BUILD=${CMAKE_CURRENT_BINARY_DIR}
                            -D OUT=${ZGADYWANKA_NOTICES}
-                           -D SOURCES=${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.sources
                            -D PROGRAM=$<TARGET_FILE_NAME:zgadywanka> -D VERSION=${ZGADYWANKA_VERSION}
-                           -D PRESET=${ZGADYWANKA_PRESET}
                            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/notices.cmake
                    DEPENDS zgadywanka cmake/scripts/notices.cmake VERBATIM)
 add_custom_target(notices ALL DEPENDS ${ZGADYWANKA_NOTICES})

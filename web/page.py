@@ -27,16 +27,11 @@ PACKAGES = {
     "Linux": [(".tar.gz", "archiwum .tar.gz, bez instalacji")],
 }
 # The files of a release that are no one target's: the game's source, the
-# source packages of the libraries linked into its programs whose licence
-# asks for their source (as their NOTICES say), the notes and the sums.
+# notes and the sums.
 SOURCES = [
     (r"^zgadywanka-[^-]+\.tar\.gz$", "Kod źródłowy", "archiwum .tar.gz"),
     (r"^zgadywanka_[^_]+\.dsc$", "Pakiet źródłowy Debiana", "opis .dsc"),
     (r"^zgadywanka_[^_]+\.tar\.xz$", "Pakiet źródłowy Debiana", "archiwum .tar.xz"),
-    (r"^(?P<library>[a-z0-9][a-z0-9.+-]*)_[^_]+\.dsc$",
-     "Kod źródłowy biblioteki {library}, wbudowanej w programy", "opis .dsc pakietu Debiana"),
-    (r"^(?P<library>[a-z0-9][a-z0-9.+-]*)_[^_]+\.tar\.[a-z0-9]+$",
-     "Kod źródłowy biblioteki {library}, wbudowanej w programy", "archiwum pakietu Debiana"),
     (r"-notes\.txt$", "Informacje o wydaniu", "tekst"),
     (r"^SHA256SUMS$", "Sumy kontrolne SHA-256", "tekst"),
 ]
@@ -122,9 +117,8 @@ def downloads_html(folder, targets):
         for name in [name for name in names if re.search(pattern, name)]:
             names.remove(name)
             size = size_text(os.path.getsize(os.path.join(folder, name)))
-            words = what.format(**re.search(pattern, name).groupdict())
             rows.append(f"<li><a href=\"{html.escape(name)}\">{html.escape(name)}</a>"
-                        f"<br>{html.escape(words)}, {kind}, {size}</li>")
+                        f"<br>{html.escape(what)}, {kind}, {size}</li>")
     if names:
         fail(f"the page has no words for these files of {folder}: {', '.join(names)}")
     return "<ul class=\"downloads\">\n" + "\n".join(rows) + "\n</ul>"

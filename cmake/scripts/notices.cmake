@@ -1,5 +1,5 @@
-# Usage: cmake -D MAP=FILE -D BUILD=FOLDER -D OUT=FILE -D SOURCES=FILE
-#              -D PROGRAM=NAME -D VERSION=X.Y.Z -D PRESET=NAME -P notices.cmake
+# Usage: cmake -D MAP=FILE -D BUILD=FOLDER -D OUT=FILE -D PROGRAM=NAME
+#              -D VERSION=X.Y.Z -P notices.cmake
 # Writes OUT, the notices of the libraries linked into the program PROGRAM,
 # from the linker's map FILE, so that a download that holds the program
 # carries what their licences ask of it. Nothing here names a library: they
@@ -18,18 +18,17 @@
 #
 # The code's source package is the package's own, but for a cross
 # toolchain's package P-ARCH-cross, which Debian builds from P's source at
-# the version its Built-Using field gives. A library whose copyright file
-# gives first the GNU Lesser (or Library) General Public License (the
-# "Files: *" licence of a machine-readable one) is linked in under the
-# LGPL, which lets a player relink the program with a changed library and
-# asks for that library's source: for each, OUT says how to rebuild the
-# program (PRESET's workflow, from the game's source in the release) and
-# names the source at its exact version, and SOURCES lists it ("NAME
-# VERSION", a line each), which the release puts in its folder.
+# the version its Built-Using field gives.
+#
+# A download carries notices and nothing else: a library whose copyright
+# file gives first the GNU Lesser (or Library) General Public License (the
+# "Files: *" licence of a machine-readable one) fails the build too, as that
+# licence asks more of a program that holds it than a notice: the library's
+# source beside it, and the means to relink it.
 
 cmake_minimum_required(VERSION 3.20) # cmake_path
 
-foreach(_variable MAP BUILD OUT SOURCES PROGRAM VERSION)
+foreach(_variable MAP BUILD OUT PROGRAM VERSION)
   if(NOT DEFINED ${_variable})
     message(FATAL_ERROR "notices: ${_variable} is not set")
   endif()
@@ -101,8 +100,6 @@ set(_line "---------------------------------------------------------------------
 set(_sections "")
 set(_copyrights)
 set(_licences)
-set(_lgpl "")
-set(_sources "")
 foreach(_package IN LISTS _packages)
   string(MAKE_C_IDENTIFIER "${_package}" _key)
   execute_process(COMMAND dpkg-query -W "-f=\${Package}\n\${Version}\n\${source:Package}\n\${source:Version}\n\${Built-Using}"
@@ -183,24 +180,11 @@ foreach(_package IN LISTS _packages)
       set(_first "${CMAKE_MATCH_0}")
     endif()
   endif()
-  string(FIND "${_sources}" "${_code} ${_code_version}\n" _listed)
-  if(_first MATCHES "Lesser|Library|LGPL" AND _listed EQUAL -1)
-    string(REGEX REPLACE "^[0-9]+:" "" _dsc_version "${_code_version}")
-    string(APPEND _sources "${_code} ${_code_version}\n")
-    set(_rebuild "the workflow of this target's preset")
-    if(PRESET)
-      set(_rebuild "`cmake --workflow --preset ${PRESET}`")
-    endif()
-    string(APPEND _lgpl "\n"
-           "${_code} ${_code_version} (Debian's source version) is under the ${_first},\n"
-           "and ${PROGRAM} holds its code, linked in statically. That licence lets you\n"
-           "relink ${PROGRAM} with a changed ${_code}: the game's source is in the release\n"
-           "beside this download (zgadywanka-${VERSION}.tar.gz), and in it\n"
-           "${_rebuild} builds ${PROGRAM} again, linked\n"
-           "with the ${_code} installed on the machine that builds it. The source of\n"
-           "${_code} ${_code_version}, as Debian distributes it, is in the release too:\n"
-           "${_code}_${_dsc_version}.dsc and the files it names, which\n"
-           "`dpkg-source -x ${_code}_${_dsc_version}.dsc` unpacks.\n")
+  if(_first MATCHES "Lesser|Library|LGPL")
+    message(FATAL_ERROR "notices: ${PROGRAM} holds code of ${_code} (${_files_${_key}}), "
+                        "which is under the LGPL (${_first}): that licence asks for the library's "
+                        "source and a way to relink beside the program, which no download "
+                        "carries. Link another library, or link it dynamically")
   endif()
 endforeach()
 list(REMOVE_DUPLICATES _licences)
@@ -214,10 +198,9 @@ string(CONCAT _out "Zgadywanka ${VERSION}: the libraries linked into ${PROGRAM}\
          "For each package: its version, the source its code was built from, the\n"
          "files linked, and its copyright file, which gives the library's notices\n"
          "and licences. The licence texts those files refer to follow at the end.\n"
-         "${_lgpl}${_sections}")
+         "${_sections}")
 foreach(_licence IN LISTS _licences)
   file(READ "${_licence}" _text)
   string(APPEND _out "\n${_rule}\n${_licence}:\n\n${_text}")
 endforeach()
 file(WRITE "${OUT}" "${_out}")
-file(WRITE "${SOURCES}" "${_sources}")

@@ -6,11 +6,10 @@ took, the object files it loaded); each was installed by a Debian package,
 and the download's NOTICES must name the file and hold that package's
 copyright file and every licence text the copyright file refers to. A link
 that takes code from a file no package installed fails the build: its
-notice cannot be found. And a release's folder holds whole the source that
-the notices name for a library under the LGPL."""
+notice cannot be found; so does one that takes code of a library whose
+licence asks for more than its notice (the LGPL's source and relinking)."""
 
 import glob
-import hashlib
 import os
 import re
 import subprocess
@@ -129,54 +128,31 @@ class Notices(unittest.TestCase):
         self.assertIn('href="NOTICES.txt"', licence.group(0))
         self.assertTrue(os.path.isfile(os.path.join(site, "NOTICES.txt")))
 
-    def test_a_release_holds_the_source_its_linux_programs_notices_name(self):
-        """A release's folder, as the page's tests are run on it, holds whole
-        each source package that the NOTICES of a Linux archive names for a
-        library whose licence asks for its source: the .dsc, and each file it
-        lists, with the SHA-256 it gives."""
-        site = os.environ.get("ZGADYWANKA_SITE")
-        archives = glob.glob(os.path.join(site or "", "zgadywanka-*-Linux-*.tar.gz"))
-        if not archives:
-            self.skipTest("not a release's folder")
-        for archive in archives:
-            with tarfile.open(archive) as tar:
-                names = [name for name in tar.getnames() if "/share/doc/zgadywanka/" in name]
-                notices = notices_in(names, lambda name: tar.extractfile(name).read(), archive)
-            for dsc in re.findall(r"`dpkg-source -x (\S+\.dsc)`", notices):
-                with self.subTest(archive=os.path.basename(archive), source=dsc):
-                    path = os.path.join(site, dsc)
-                    self.assertTrue(os.path.isfile(path), f"{dsc} is not in the release")
-                    with open(path, encoding="utf-8") as f:
-                        listed = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)", f.read(),
-                                           re.MULTILINE)
-                    self.assertIsNotNone(listed, f"{dsc} lists no files")
-                    for line in listed.group(1).splitlines():
-                        digest, _, name = line.split()
-                        with self.subTest(file=name):
-                            self.assertTrue(os.path.isfile(os.path.join(site, name)),
-                                            f"{name} is not in the release")
-                            self.assertEqual(hashlib.sha256(read_file(os.path.join(site, name)))
-                                             .hexdigest(), digest)
-
-    def test_code_from_a_file_no_package_installed_fails_the_build(self):
+    def test_a_link_whose_notice_cannot_be_all_fails_the_build(self):
+        """Code from a file that no package installed has no notice to give,
+        and glibc's licence, the LGPL, asks for more than a notice: its
+        source and a way to relink, which no download carries."""
+        glibc = sorted(glob.glob("/usr/lib/*-linux-gnu/libc.a"))[0]  # libc6-dev, of every build
         with tempfile.TemporaryDirectory() as tmp:
-            library = os.path.join(tmp, "libextra.a")
-            open(library, "wb").close()
-            map_file = os.path.join(tmp, "zgadywanka.map")
-            with open(map_file, "w", encoding="utf-8") as f:
-                f.write(f"Archive member included to satisfy reference by file (symbol)\n\n"
-                        f"{library}(extra.o)\n                              main.o (extra)\n")
-            done = subprocess.run(
-                [os.environ["CMAKE_COMMAND"], f"-DMAP={map_file}", f"-DBUILD={BUILD}",
-                 f"-DOUT={tmp}/NOTICES", f"-DSOURCES={tmp}/sources", "-DPROGRAM=zgadywanka",
-                 f"-DVERSION={os.environ['ZGADYWANKA_VERSION']}",
-                 "-P", os.path.join(SOURCE, "cmake", "scripts", "notices.cmake")],
-                capture_output=True, text=True, check=False)
-            self.assertNotEqual(done.returncode, 0)
-            self.assertIn(f"{library} is linked into zgadywanka, but no Debian package",
-                          " ".join(done.stderr.split()))
-            self.assertFalse(os.path.exists(os.path.join(tmp, "NOTICES")))
-
+            unpackaged = os.path.join(tmp, "libextra.a")
+            open(unpackaged, "wb").close()
+            cases = [(unpackaged, f"{unpackaged} is linked into zgadywanka, but no Debian package"),
+                     (glibc, f"({glibc}), which is under the LGPL")]
+            for library, refusal in cases:
+                with self.subTest(library=library):
+                    map_file = os.path.join(tmp, "zgadywanka.map")
+                    with open(map_file, "w", encoding="utf-8") as f:
+                        f.write(f"Archive member included to satisfy reference by file (symbol)\n\n"
+                                f"{library}(extra.o)\n                              main.o (extra)\n")
+                    done = subprocess.run(
+                        [os.environ["CMAKE_COMMAND"], f"-DMAP={map_file}", f"-DBUILD={BUILD}",
+                         f"-DOUT={tmp}/NOTICES", "-DPROGRAM=zgadywanka",
+                         f"-DVERSION={os.environ['ZGADYWANKA_VERSION']}",
+                         "-P", os.path.join(SOURCE, "cmake", "scripts", "notices.cmake")],
+                        capture_output=True, text=True, check=False)
+                    self.assertNotEqual(done.returncode, 0)
+                    self.assertIn(refusal, " ".join(done.stderr.split()))
+                    self.assertFalse(os.path.exists(os.path.join(tmp, "NOTICES")))
 
 if __name__ == "__main__":
     unittest.main()

@@ -59,8 +59,7 @@ with open(TARGETS_JSON, encoding="utf-8") as _f:
 SHIPS = {"Linux": [".tar.gz"], "Windows": [".msi", ".zip"]}
 RELEASE = sorted(
     ["SHA256SUMS", "zgadywanka-9.9.9-notes.txt", "zgadywanka-9.9.9.tar.gz",
-     "zgadywanka_9.9.9.dsc", "zgadywanka_9.9.9.tar.xz",
-     "glibc_2.36-8.dsc", "glibc_2.36-8.debian.tar.xz", "glibc_2.36.orig.tar.xz"]
+     "zgadywanka_9.9.9.dsc", "zgadywanka_9.9.9.tar.xz"]
     + [f"zgadywanka-9.9.9-{target['system']}-{target['processor']}{suffix}"
        for target in TARGETS for suffix in SHIPS.get(target["system"], [])]
     + [f"zgadywanka_9.9.9_{target['debian']}.deb" for target in TARGETS if target["debian"]])
@@ -169,8 +168,6 @@ class Site(unittest.TestCase):
                     shown = "0\u00a0B"
                 self.assertRegex(page, f'<a href="{re.escape(name)}">{re.escape(name)}</a>'
                                        f'<br>[^<]*, {shown}</li>')
-            # A library's source is named as that, not as the game's.
-            self.assertRegex(page, r'glibc_2\.36-8\.dsc</a><br>Kod źródłowy biblioteki glibc,')
             self.assertRegex(page, r'zgadywanka_9\.9\.9\.dsc</a><br>Pakiet źródłowy Debiana,')
             with open(os.path.join(release, "zgadywanka-9.9.9-Haiku.pkg"), "w"):
                 pass
