@@ -1,9 +1,11 @@
 """The static Linux program as its archive ships it: for the processor it is
-named for (readelf shows the words its preset gives), under 1 MiB, asking
-for no loader and no shared library, and playing a whole game alone in an
-empty root, with no libraries, no /etc and no /usr. Guards a program that needs something of the system (a player's
-older Linux, or one built on musl, would refuse it with a loader error) and
-one built for the wrong processor. A foreign program runs in the empty root
+named for (readelf shows the words its preset gives), at most 128 KiB (the
+test prints its size), asking for no loader and no shared library, and
+playing a whole game alone in an empty root, with no libraries, no /etc
+and no /usr. Guards a program that needs something of the system (a
+player's older Linux, or one of another C library, would refuse it with a
+loader error), one built for the wrong processor, and one that links in
+more than the game needs. A foreign program runs in the empty root
 through the kernel's binfmt_misc handler for qemu-user, which .ci/install
 registers; the root holds nothing of QEMU's."""
 
@@ -19,7 +21,7 @@ from player import END, Player, archived_program, needs, prompt, run, tool, tran
 needs("ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND", "ZGADYWANKA_BINDIR", "ZGADYWANKA_PROCESSOR",
       tools=("readelf",))
 
-MAX_SIZE = 1 << 20
+MAX_SIZE = 128 * 1024
 
 
 def elf_words():
@@ -70,7 +72,10 @@ class Alone(unittest.TestCase):
             self.assertRegex(header, f"\n  Flags: .*{re.escape(flag)}")
         self.assertNotIn("program interpreter", readelf("-l", self.program))
         self.assertNotIn("(NEEDED)", readelf("-d", self.program))
-        self.assertLess(os.path.getsize(self.program), MAX_SIZE)
+        size = os.path.getsize(self.program)
+        print(f"\nthe {os.environ['ZGADYWANKA_PROCESSOR']} program, as its archive ships it: "
+              f"{size:,} bytes (at most {MAX_SIZE:,})")
+        self.assertLessEqual(size, MAX_SIZE)
 
     def test_whole_game_in_an_empty_root(self):
         self.assertEqual(os.listdir(self.root), ["zgadywanka"])
