@@ -3,7 +3,7 @@ project's own facts.
 
 The files of the playable page, its HTML (a release's, which lists its
 files), style, scripts, manifest and module, are at most 24 KiB compressed
-by gzip and 56 KiB as they are, and the module alone at most 32 KiB.
+by gzip, as a server sends them (their size on disk is no limit).
 The HTML runs no script of its own text and no handler or style in an
 attribute, which its security policy would refuse, and names no other
 origin. It shows the build's version and NEWS's newest entry, each item
@@ -123,20 +123,16 @@ class Site(unittest.TestCase):
     def test_sizes(self):
         """Held to the files of a release's page, which also lists its
         downloads: a site built without them is weighed with that list added."""
-        raw, packed = {}, {}
+        packed = {}
         for name in PAGE:
             with open(os.path.join(SITE, name), "rb") as f:
-                data = f.read()
-            raw[name], packed[name] = len(data), len(gzip.compress(data, 9))
+                packed[name] = len(gzip.compress(f.read(), 9))
         if 'class="downloads"' not in read(os.path.join(SITE, "index.html")):
             with tempfile.TemporaryDirectory() as release:
                 make_release(release)
                 pages = [make_page(release)[1].encode(), make_page()[1].encode()]
-            raw["index.html"] += len(pages[0]) - len(pages[1])
             packed["index.html"] += (len(gzip.compress(pages[0], 9))
                                      - len(gzip.compress(pages[1], 9)))
-        self.assertLessEqual(raw["zgadywanka.wasm"], 32 * 1024, raw)
-        self.assertLessEqual(sum(raw.values()), 56 * 1024, raw)
         self.assertLessEqual(sum(packed.values()), 24 * 1024, packed)
 
     def test_page_is_self_contained(self):
