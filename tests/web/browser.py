@@ -30,8 +30,12 @@ def serve(folder, port=0, cached=True, served=None):
     `port` (a free one by default); yields its address. With `cached` false,
     browsers are told to keep nothing in their HTTP cache, so that only what
     the page keeps itself is there when the server is gone. Given a list
-    `served`, each request adds to it its path and the body sent (b"" for
-    an answer without one)."""
+    `served`, each request adds to it its path, the answer's status and the
+    body sent (b"" for an answer without one), and every file is served as
+    the strictest static host serves it, to be checked again at each use
+    (no-cache): so what the browser would take from its HTTP cache without
+    asking, while its copy is young, is asked for again every time, not by
+    chance of the file's age."""
     if served is not None:
         handler = functools.partial(Counted, served, directory=folder)
     else:
@@ -65,13 +69,17 @@ class Counted(Quiet):
         super().__init__(*args, **kwargs)
 
     def send_response(self, code, message=None):
-        self.record = [self.path, b""]
+        self.record = [self.path, int(code), b""]
         self.served.append(self.record)  # list.append is atomic: threads may share the list
         super().send_response(code, message)
 
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
     def copyfile(self, source, outputfile):
-        self.record[1] = source.read()
-        outputfile.write(self.record[1])
+        self.record[2] = source.read()
+        outputfile.write(self.record[2])
 
 
 class Uncached(Quiet):

@@ -17,11 +17,12 @@ Nothing the page asks for leaves its origin: its security policy refuses it.
 When the game cannot start, or ends oddly, the page says why.
 
 Offline: after one visit the page plays with no network at each of its
-addresses. A phone's first visit, counted at the server, fetches each file
-once and weighs at most 32 KiB (gzip -9); a repeat visit fetches only the
-service worker. A changed site, its worker made again by the build's own
-script, is kept under a new name at the next visit; served in part, it is
-refused and the copy kept before goes on serving. Two copies of the site on
+addresses. A phone's first visit, counted at a server that has each file
+checked again at every use, is sent each file once and weighs at most 32 KiB
+(gzip -9); a repeat visit asks for nothing but the service worker. A
+changed site, its worker made again by the build's own script, is kept
+under a new name at the next visit; served in part, it is refused and the
+copy kept before goes on serving. Two copies of the site on
 one origin keep, and drop, only their own.
 """
 
@@ -378,25 +379,29 @@ class InChromium(Page, unittest.TestCase):
             self.assertTrue(self.browser.script(AGAIN_HIDDEN), "the second game")
 
     def test_a_first_visit_fetches_each_file_once_and_little(self):
-        """A phone's first visit, counted at the server, asks for each file at
-        most once, and all it is sent weighs at most 32 KiB, each file counted
-        by its size under gzip -9, with the page's files kept for play with
-        no network. A repeat visit asks for nothing but the service worker,
-        to see whether a new release is out."""
+        """A phone's first visit, counted at a server that has every file
+        checked again at each use, is sent each file at most once, and all
+        it is sent weighs at most 32 KiB, each file counted by its size
+        under gzip -9, with the page's files kept for play with no network.
+        (The browser may still ask whether a file it has is current, as it
+        does for the page's icon: the answer, "not modified", sends none.) A
+        repeat visit asks for nothing but the service worker, to see whether
+        a new release is out."""
         self.browser.phone(360, 640)
         served = []
         with serve(SITE, served=served) as url:
             self.browser.open(url)
             self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the first visit's game")
             self.wait_for(lambda: self.browser.script(KEPT), "the page's files kept")
-            paths = [path for path, _ in served]
-            self.assertEqual(sorted(paths), sorted(set(paths)), "a file fetched twice")
-            weight = sum(len(gzip.compress(body, 9)) for _, body in served)
+            sent = [(path, body) for path, status, body in served if status != 304]
+            paths = [path for path, _ in sent]
+            self.assertEqual(sorted(paths), sorted(set(paths)), f"a file sent twice: {served}")
+            weight = sum(len(gzip.compress(body, 9)) for _, body in sent)
             self.assertLessEqual(weight, 32 * 1024, f"{weight} bytes: {sorted(paths)}")
             del served[:]
             self.browser.open(url)
             self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the second visit's game")
-            self.assertLessEqual({path for path, _ in served}, {"/service-worker.js"})
+            self.assertLessEqual({path for path, _, _ in served}, {"/service-worker.js"})
 
     def test_a_release_served_in_part_is_refused(self):
         """A release whose files are uploaded one by one is refused while it is
