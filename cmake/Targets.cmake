@@ -1,72 +1,176 @@
-# Reads what the game is built for from CMakePresets.json, the one place that
-# names it: each target is a configure preset that has a package preset, and
-# the Debian releases the project is proven on are the file's own vendor
-# object. What CI, the release, the home page and the tests must know of a
-# target beyond its cache variables stands in the preset's vendor object
-# "zgadywanka", whose fields are:
-#   debian    the Debian architecture of its .deb, for a Linux target with one
+# Reads what the game is built for from the presets, the one place that names
+# it. Each target has a file of its own, targets/PRESET.json, which
+# CMakePresets.json includes: its configure, build, test, package and
+# workflow presets, and its record, the configure preset's vendor object
+# "zgadywanka". targets/common.json holds what the targets build on (the
+# hidden presets of each kind, with their kind's record), and the Debian
+# releases the project is proven on are CMakePresets.json's own vendor
+# object. A target is a configure preset that has a package preset. The
+# record's fields, each followed through "inherits" (the first preset that
+# sets it gives it), but packages, which every preset on the way adds to:
+#   packages  the Debian packages its build and tests need, ARCH-qualified
+#             for another architecture's (dpkg then takes that architecture)
+#   recommends  true where those packages work only with what they
+#             recommend (Wine's libraries and fonts): they are installed with it
+#   debian    the Debian architecture of its programs, for a Linux target
+#   deb       the home page's words for its .deb, after the Debian releases'
+#             names, for a target that ships one (for its architecture)
 #   download  how the home page names the machines its download is for
-#   deb       the same for its .deb, after the Debian releases' names
 #   elf       words the ELF header of its program holds (readelf -h), the
 #             machine first, for a Linux target
-# Its system, processor and emulator are its cache variables, followed through
-# "inherits"; the qemu name is the emulator's, /usr/bin/qemu-NAME, and the
-# processor qemu emulates is the emulator's "-cpu" argument, if it has one.
+#   runs      the Debian architecture whose programs its tests start, where
+#             the kernel must run them: a Linux target's own, 32-bit Wine's
+#   qemu      QEMU's name for that architecture's processor, for the kernel's
+#             handler where it runs no such programs: a Linux target's is its
+#             emulator's, /usr/bin/qemu-NAME
+# Its system, processor and emulator are its cache variables. The processor
+# qemu emulates is the emulator's "-cpu" argument, if it has one.
 #
 # zgadywanka_read_targets(FILE) sets ZGADYWANKA_TARGETS, the targets' preset
-# names in the file's order, and for each preset P ZGADYWANKA_TARGET_<P>_<F>
-# for F in system, processor, qemu, cpu, debian, download, deb and elf (a list),
-# empty where the preset has none; and ZGADYWANKA_DEBIAN_RELEASES, the
-# releases as CODENAME:VERSION, the one these machines run first.
-# zgadywanka_write_targets(FILE OUT) writes the same as JSON, for the page's
-# maker and the tests. cmake/scripts/targets.cmake prints them for CI.
+# names in the order the files are included, and for each preset P
+# ZGADYWANKA_TARGET_<P>_<F> for F in system, processor, cpu, packages (a
+# list), recommends (ON or OFF), debian, deb, download, elf (a list), runs
+# and qemu, empty where the
+# preset has none; and ZGADYWANKA_DEBIAN_RELEASES, the releases as
+# CODENAME:VERSION, the one these machines run first.
+# zgadywanka_write_targets(FILE OUT) writes what the page's maker and the
+# tests read of them as JSON; cmake/scripts/targets.cmake prints them for CI.
 
-# _zgadywanka_preset_field(OUT JSON NAME KEY...): the value at the path KEY...
-# (cacheVariables VARIABLE, or vendor zgadywanka FIELD, as JSON for an array)
-# in the configure preset NAME, or in the first preset it inherits from that
-# sets it; empty where none does.
-function(_zgadywanka_preset_field out json name)
-  string(JSON _count LENGTH "${json}" configurePresets)
-  math(EXPR _last "${_count} - 1")
-  foreach(_i RANGE ${_last})
-    string(JSON _name GET "${json}" configurePresets ${_i} name)
-    if(NOT _name STREQUAL name)
+# _zgadywanka_preset_files(OUT FILE): FILE and every presets file it
+# includes, depth first, each once; an included file's path is relative to
+# the file that includes it.
+function(_zgadywanka_preset_files out file)
+  set(_files ${${out}})
+  if(file IN_LIST _files)
+    return()
+  endif()
+  list(APPEND _files ${file})
+  file(READ ${file} _json)
+  get_filename_component(_folder ${file} DIRECTORY)
+  string(JSON _count ERROR_VARIABLE _none LENGTH "${_json}" include)
+  if(NOT _none AND _count GREATER 0)
+    math(EXPR _last "${_count} - 1")
+    foreach(_i RANGE ${_last})
+      string(JSON _included GET "${_json}" include ${_i})
+      get_filename_component(_included ${_included} ABSOLUTE BASE_DIR ${_folder})
+      _zgadywanka_preset_files(_files ${_included})
+    endforeach()
+  endif()
+  set(${out} ${_files} PARENT_SCOPE)
+endfunction()
+
+# _zgadywanka_presets(OUT FILE KIND): the presets of KIND (configurePresets,
+# packagePresets) of FILE and of every file it includes, as one JSON array.
+function(_zgadywanka_presets out file kind)
+  set(_files "")
+  _zgadywanka_preset_files(_files ${file})
+  set(_all "[]")
+  set(_n 0)
+  foreach(_file IN LISTS _files)
+    file(READ ${_file} _json)
+    string(JSON _count ERROR_VARIABLE _none LENGTH "${_json}" ${kind})
+    if(_none OR _count EQUAL 0)
       continue()
     endif()
-    string(JSON _value ERROR_VARIABLE _missing GET "${json}" configurePresets ${_i} ${ARGN})
-    if(NOT _missing)
-      set(${out} "${_value}" PARENT_SCOPE)
-      return()
-    endif()
-    string(JSON _parent ERROR_VARIABLE _none GET "${json}" configurePresets ${_i} inherits)
-    if(NOT _none)
-      if(_parent MATCHES "^\\[")
-        string(JSON _parent GET "${json}" configurePresets ${_i} inherits 0)
-      endif()
-      _zgadywanka_preset_field(_value "${json}" ${_parent} ${ARGN})
-      set(${out} "${_value}" PARENT_SCOPE)
-      return()
-    endif()
+    math(EXPR _last "${_count} - 1")
+    foreach(_i RANGE ${_last})
+      string(JSON _preset GET "${_json}" ${kind} ${_i})
+      string(JSON _all SET "${_all}" ${_n} "${_preset}")
+      math(EXPR _n "${_n} + 1")
+    endforeach()
   endforeach()
-  set(${out} "" PARENT_SCOPE)
+  set(${out} "${_all}" PARENT_SCOPE)
+endfunction()
+
+# _zgadywanka_chain(OUT PRESETS NAME): NAME and the presets it inherits from,
+# each from the first it names, nearest first.
+function(_zgadywanka_chain out presets name)
+  set(_chain "")
+  string(JSON _count LENGTH "${presets}")
+  math(EXPR _last "${_count} - 1")
+  while(name)
+    list(APPEND _chain ${name})
+    set(_next "")
+    foreach(_i RANGE ${_last})
+      string(JSON _name GET "${presets}" ${_i} name)
+      if(_name STREQUAL name)
+        string(JSON _next ERROR_VARIABLE _none GET "${presets}" ${_i} inherits)
+        if(_none)
+          set(_next "")
+        elseif(_next MATCHES "^\\[")
+          string(JSON _next GET "${presets}" ${_i} inherits 0)
+        endif()
+        break()
+      endif()
+    endforeach()
+    set(name "${_next}")
+  endwhile()
+  set(${out} ${_chain} PARENT_SCOPE)
+endfunction()
+
+# _zgadywanka_field(OUT PRESETS CHAIN KEY...): the value at the path KEY...
+# (cacheVariables VARIABLE, or vendor zgadywanka FIELD) in the nearest preset
+# of CHAIN that sets it, as JSON for an array; empty where none does. With
+# ALL before KEY, the values of every preset of CHAIN that sets it, nearest
+# first, as a list.
+function(_zgadywanka_field out presets chain)
+  set(_all FALSE)
+  if(ARGV3 STREQUAL "ALL")
+    set(_all TRUE)
+    list(REMOVE_AT ARGN 0)
+  endif()
+  set(_values "")
+  string(JSON _count LENGTH "${presets}")
+  math(EXPR _last "${_count} - 1")
+  foreach(_link IN LISTS chain)
+    foreach(_i RANGE ${_last})
+      string(JSON _name GET "${presets}" ${_i} name)
+      if(_name STREQUAL _link)
+        string(JSON _value ERROR_VARIABLE _missing GET "${presets}" ${_i} ${ARGN})
+        if(NOT _missing AND NOT _all)
+          set(${out} "${_value}" PARENT_SCOPE)
+          return()
+        elseif(NOT _missing)
+          list(APPEND _values "${_value}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${_values}" PARENT_SCOPE)
+endfunction()
+
+# _zgadywanka_words(OUT JSON): a JSON array of strings as a CMake list.
+function(_zgadywanka_words out json)
+  set(_list "")
+  string(JSON _count LENGTH "${json}")
+  if(_count GREATER 0)
+    math(EXPR _last "${_count} - 1")
+    foreach(_i RANGE ${_last})
+      string(JSON _word GET "${json}" ${_i})
+      list(APPEND _list "${_word}")
+    endforeach()
+  endif()
+  set(${out} "${_list}" PARENT_SCOPE)
 endfunction()
 
 function(zgadywanka_read_targets file)
-  file(READ ${file} _json)
-  string(JSON _count LENGTH "${_json}" packagePresets)
+  _zgadywanka_presets(_configure ${file} configurePresets)
+  _zgadywanka_presets(_package ${file} packagePresets)
+  string(JSON _count LENGTH "${_package}")
   math(EXPR _last "${_count} - 1")
   set(_targets "")
   foreach(_i RANGE ${_last})
-    string(JSON _preset ERROR_VARIABLE _hidden GET "${_json}" packagePresets ${_i} configurePreset)
+    string(JSON _preset ERROR_VARIABLE _hidden GET "${_package}" ${_i} configurePreset)
     if(_hidden) # an abstract package preset, which only others inherit
       continue()
     endif()
     list(APPEND _targets ${_preset})
     set(_target ZGADYWANKA_TARGET_${_preset})
-    _zgadywanka_preset_field(_system "${_json}" ${_preset} cacheVariables CMAKE_SYSTEM_NAME)
-    _zgadywanka_preset_field(_processor "${_json}" ${_preset} cacheVariables CMAKE_SYSTEM_PROCESSOR)
-    _zgadywanka_preset_field(_emulator "${_json}" ${_preset} cacheVariables
-                             CMAKE_CROSSCOMPILING_EMULATOR)
+    _zgadywanka_chain(_chain "${_configure}" ${_preset})
+    _zgadywanka_field(_system "${_configure}" "${_chain}" cacheVariables CMAKE_SYSTEM_NAME)
+    _zgadywanka_field(_processor "${_configure}" "${_chain}" cacheVariables CMAKE_SYSTEM_PROCESSOR)
+    _zgadywanka_field(_emulator "${_configure}" "${_chain}" cacheVariables
+                      CMAKE_CROSSCOMPILING_EMULATOR)
     set(_qemu "")
     set(_cpu "")
     if(_emulator MATCHES "^[^;]*/qemu-([^/;]+)(;|$)")
@@ -77,27 +181,35 @@ function(zgadywanka_read_targets file)
         list(GET _emulator ${_at} _cpu)
       endif()
     endif()
-    set(${_target}_system "${_system}" PARENT_SCOPE)
-    set(${_target}_processor "${_processor}" PARENT_SCOPE)
-    set(${_target}_qemu "${_qemu}" PARENT_SCOPE)
-    set(${_target}_cpu "${_cpu}" PARENT_SCOPE)
-    foreach(_field debian download deb elf)
-      _zgadywanka_preset_field(_value "${_json}" ${_preset} vendor zgadywanka ${_field})
+    foreach(_field debian deb download elf runs qemu)
+      _zgadywanka_field(_value "${_configure}" "${_chain}" vendor zgadywanka ${_field})
       if(_field STREQUAL "elf" AND _value)
-        string(JSON _words LENGTH "${_value}")
-        math(EXPR _words "${_words} - 1")
-        set(_list "")
-        foreach(_w RANGE ${_words})
-          string(JSON _word GET "${_value}" ${_w})
-          list(APPEND _list "${_word}")
-        endforeach()
-        set(_value "${_list}")
+        _zgadywanka_words(_value "${_value}")
       endif()
-      set(${_target}_${_field} "${_value}" PARENT_SCOPE)
+      if(_value OR NOT _field STREQUAL "qemu") # a record's qemu before the emulator's
+        set(_${_field} "${_value}")
+      endif()
+    endforeach()
+    _zgadywanka_field(_recommends "${_configure}" "${_chain}" vendor zgadywanka recommends)
+    if(NOT _recommends)
+      set(_recommends OFF)
+    endif()
+    if(NOT _runs AND _system STREQUAL "Linux")
+      set(_runs ${_debian})
+    endif()
+    _zgadywanka_field(_values "${_configure}" "${_chain}" ALL vendor zgadywanka packages)
+    set(_packages "")
+    foreach(_value IN LISTS _values)
+      _zgadywanka_words(_words "${_value}")
+      list(APPEND _packages ${_words})
+    endforeach()
+    foreach(_field system processor cpu packages recommends debian deb download elf runs qemu)
+      set(${_target}_${_field} "${_${_field}}" PARENT_SCOPE)
     endforeach()
   endforeach()
   set(ZGADYWANKA_TARGETS ${_targets} PARENT_SCOPE)
 
+  file(READ ${file} _json)
   string(JSON _count LENGTH "${_json}" vendor zgadywanka debianReleases)
   math(EXPR _last "${_count} - 1")
   set(_releases "")
@@ -109,13 +221,16 @@ function(zgadywanka_read_targets file)
   set(ZGADYWANKA_DEBIAN_RELEASES ${_releases} PARENT_SCOPE)
 endfunction()
 
+# zgadywanka_write_targets(FILE OUT): each target's preset, system,
+# processor, Debian architecture, page's words and ELF words, and each
+# Debian release's version, as JSON.
 function(zgadywanka_write_targets file out)
   zgadywanka_read_targets(${file})
   set(_json "{\"targets\": [], \"debianReleases\": []}")
   set(_i 0)
   foreach(_preset IN LISTS ZGADYWANKA_TARGETS)
     set(_target "{\"preset\": \"${_preset}\"}")
-    foreach(_field system processor qemu cpu debian download deb)
+    foreach(_field system processor debian deb download)
       string(JSON _target SET "${_target}" ${_field} "\"${ZGADYWANKA_TARGET_${_preset}_${_field}}\"")
     endforeach()
     set(_words "[]")
@@ -131,10 +246,8 @@ function(zgadywanka_write_targets file out)
   set(_i 0)
   foreach(_release IN LISTS ZGADYWANKA_DEBIAN_RELEASES)
     string(REPLACE ":" ";" _release ${_release})
-    list(GET _release 0 _codename)
     list(GET _release 1 _version)
-    string(JSON _json SET "${_json}" debianReleases ${_i}
-           "{\"codename\": \"${_codename}\", \"version\": \"${_version}\"}")
+    string(JSON _json SET "${_json}" debianReleases ${_i} "{\"version\": \"${_version}\"}")
     math(EXPR _i "${_i} + 1")
   endforeach()
   file(WRITE ${out} "${_json}\n")

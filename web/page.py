@@ -5,10 +5,10 @@ Usage: page.py TEMPLATE OUT --news NEWS --targets JSON [--downloads DIR] [--fact
 Each @NAME@ of the template is replaced by a fact given with --fact (the
 build gives the game's name, summaries, version, copyright line and the
 screenshot's size, each from where it is set), by the items of NEWS's
-newest entry written as HTML, by the Debian releases, or by the list of
-downloads. The releases and the words for each target's downloads are read
-from the build's targets.json (cmake/Targets.cmake), so from
-CMakePresets.json. With --downloads, that list is every file of a release in
+newest entry written as HTML, by the Debian releases, by which Windows
+each installer is for, or by the list of downloads. The releases and the words for each target's downloads are read
+from the build's targets.json (cmake/Targets.cmake), so from the
+targets' records in the presets. With --downloads, that list is every file of a release in
 DIR, with its size; a file there that the page has no words for stops the
 build, so that no download goes unlisted. Without it, the page
 says that its downloads come with a release. Standard library only.
@@ -74,7 +74,7 @@ def kinds(targets):
     is for, and what kind of file it is. Each target's words are its preset's,
     which the build hands over in targets.json."""
     found = []
-    debs = [target for target in targets["targets"] if target["debian"]]
+    debs = [target for target in targets["targets"] if target["deb"]]
     for system, packages in PACKAGES.items():
         ours = [target for target in targets["targets"] if target["system"] == system]
         for suffix, kind in packages:
@@ -85,6 +85,12 @@ def kinds(targets):
                        f"{debian_releases(targets)} {target['deb']} ({target['debian']})",
                        "pakiet .deb") for target in debs]
     return found + SOURCES
+
+
+def windows_installers(targets):
+    """Which Windows installer is for which Windows: x86: Windows 32-bitowy, ..."""
+    return ", ".join(f"{target['processor']}: {target['download']}"
+                     for target in targets["targets"] if target["system"] == "Windows")
 
 
 def first_sentence(item):
@@ -142,7 +148,8 @@ def main():
         targets = json.load(f)
     facts.update(news=news_html(newest_items(args.news)),
                  downloads=downloads_html(args.downloads, targets),
-                 debian=html.escape(debian_releases(targets)))
+                 debian=html.escape(debian_releases(targets)),
+                 windows=html.escape(windows_installers(targets)))
 
     def fill(match):
         if match[1] not in facts:

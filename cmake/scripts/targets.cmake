@@ -1,12 +1,18 @@
 # Prints what CI and the release must know of the targets and Debian
-# releases that CMakePresets.json names (cmake/Targets.cmake reads them), one
-# line each, in the file's order:
+# releases that the presets name (cmake/Targets.cmake reads them and lists
+# the fields of a target's record), one line each, in the presets' order:
 #   cmake -D PRINT=presets [-D SYSTEM=NAME] -P cmake/scripts/targets.cmake
 #     every target's preset; with SYSTEM, those for that CMAKE_SYSTEM_NAME
-#   cmake -D PRINT=debian -P ...   "ARCH QEMU-NAME [CPU]" for each target with a
+#   cmake -D PRINT=packages [-D PRESET=NAME] [-D RECOMMENDS=ON|OFF] -P ...
+#     the Debian packages every target needs (with PRESET, that one), each
+#     once; with RECOMMENDS, only those of records whose recommends is that
+#   cmake -D PRINT=debs -P ...     "ARCH [CPU]" for each target that ships a
 #                                  .deb, CPU the processor qemu emulates, if set
+#   cmake -D PRINT=runs -P ...     "ARCH QEMU-NAME" for each Debian architecture
+#                                  whose programs a target's tests start
 #   cmake -D PRINT=releases -P ... "CODENAME VERSION" for each Debian release,
 #                                  the one these machines run first
+cmake_minimum_required(VERSION 3.19)
 include(${CMAKE_CURRENT_LIST_DIR}/../Targets.cmake)
 zgadywanka_read_targets(${CMAKE_CURRENT_LIST_DIR}/../../CMakePresets.json)
 set(_lines "")
@@ -16,11 +22,27 @@ if(PRINT STREQUAL "presets")
       list(APPEND _lines ${_preset})
     endif()
   endforeach()
-elseif(PRINT STREQUAL "debian")
+elseif(PRINT STREQUAL "packages")
   foreach(_preset IN LISTS ZGADYWANKA_TARGETS)
-    if(ZGADYWANKA_TARGET_${_preset}_debian)
-      string(STRIP "${ZGADYWANKA_TARGET_${_preset}_debian} ${ZGADYWANKA_TARGET_${_preset}_qemu} ${ZGADYWANKA_TARGET_${_preset}_cpu}" _line)
+    if((NOT DEFINED PRESET OR PRESET STREQUAL _preset) AND
+       (NOT DEFINED RECOMMENDS OR RECOMMENDS STREQUAL ZGADYWANKA_TARGET_${_preset}_recommends))
+      list(APPEND _lines ${ZGADYWANKA_TARGET_${_preset}_packages})
+    endif()
+  endforeach()
+  if(DEFINED PRESET AND NOT PRESET IN_LIST ZGADYWANKA_TARGETS)
+    message(FATAL_ERROR "targets.cmake: no target has the preset ${PRESET}")
+  endif()
+elseif(PRINT STREQUAL "debs")
+  foreach(_preset IN LISTS ZGADYWANKA_TARGETS)
+    if(ZGADYWANKA_TARGET_${_preset}_deb)
+      string(STRIP "${ZGADYWANKA_TARGET_${_preset}_debian} ${ZGADYWANKA_TARGET_${_preset}_cpu}" _line)
       list(APPEND _lines "${_line}")
+    endif()
+  endforeach()
+elseif(PRINT STREQUAL "runs")
+  foreach(_preset IN LISTS ZGADYWANKA_TARGETS)
+    if(ZGADYWANKA_TARGET_${_preset}_runs)
+      list(APPEND _lines "${ZGADYWANKA_TARGET_${_preset}_runs} ${ZGADYWANKA_TARGET_${_preset}_qemu}")
     endif()
   endforeach()
 elseif(PRINT STREQUAL "releases")
@@ -29,8 +51,10 @@ elseif(PRINT STREQUAL "releases")
     list(APPEND _lines "${_release}")
   endforeach()
 else()
-  message(FATAL_ERROR "usage: cmake -D PRINT=presets|debian|releases [-D SYSTEM=NAME] -P ${CMAKE_CURRENT_LIST_FILE}")
+  message(FATAL_ERROR "usage: cmake -D PRINT=presets|packages|debs|runs|releases [-D SYSTEM=NAME] "
+                      "[-D PRESET=NAME] -P ${CMAKE_CURRENT_LIST_FILE}")
 endif()
+list(REMOVE_DUPLICATES _lines)
 foreach(_line IN LISTS _lines)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${_line}")
 endforeach()

@@ -24,13 +24,13 @@ printf '%s\\n' "$@" >"$NOTES/$2"
 
 
 def foreign():
-    """The Debian architectures of the targets, but this machine's."""
+    """The Debian architectures the targets ship a .deb for, but this machine's."""
     with open(os.path.join(os.environ["ZGADYWANKA_BUILD_DIR"], "targets.json"),
               encoding="utf-8") as f:
         targets = json.load(f)["targets"]
     native = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
                             check=True).stdout.strip()
-    return sorted({target["debian"] for target in targets} - {"", native})
+    return sorted({target["debian"] for target in targets if target["deb"]} - {native})
 
 
 class Cross(unittest.TestCase):
@@ -44,6 +44,7 @@ class Cross(unittest.TestCase):
                          "cmake/scripts/targets.cmake"):
                 os.makedirs(os.path.dirname(os.path.join(tree, path)), exist_ok=True)
                 shutil.copy(os.path.join(SOURCE, path), os.path.join(tree, path))
+            shutil.copytree(os.path.join(SOURCE, "targets"), os.path.join(tree, "targets"))
             with open(os.path.join(tree, ".ci", "debian"), "w") as f:
                 f.write(DEBIAN)
             caller, notes = os.path.join(tmp, "caller"), os.path.join(tmp, "notes")

@@ -50,7 +50,7 @@ class Tags(html.parser.HTMLParser):
         self.tags.append((tag, dict(attrs)))
 
 
-# What the build was told of its targets, from CMakePresets.json.
+# What the build was told of its targets, from their records in targets/.
 TARGETS_JSON = os.path.join(os.environ["ZGADYWANKA_BUILD_DIR"], "targets.json")
 with open(TARGETS_JSON, encoding="utf-8") as _f:
     TARGETS = json.load(_f)["targets"]
@@ -62,7 +62,7 @@ RELEASE = sorted(
      "zgadywanka_9.9.9.dsc", "zgadywanka_9.9.9.tar.xz"]
     + [f"zgadywanka-9.9.9-{target['system']}-{target['processor']}{suffix}"
        for target in TARGETS for suffix in SHIPS.get(target["system"], [])]
-    + [f"zgadywanka_9.9.9_{target['debian']}.deb" for target in TARGETS if target["debian"]])
+    + [f"zgadywanka_9.9.9_{target['debian']}.deb" for target in TARGETS if target["deb"]])
 
 
 def make_release(folder):
@@ -152,6 +152,9 @@ class Site(unittest.TestCase):
         news = read(os.path.join(SOURCE, "NEWS"))
         first = re.search(r"^  \* (.*)$", news, re.MULTILINE).group(1)
         self.assertIn(html.escape(first), page)
+        for target in TARGETS:  # which Windows each installer is for
+            if target["system"] == "Windows":
+                self.assertIn(html.escape(f"{target['processor']}: {target['download']}"), page)
 
     def test_downloads_of_a_release(self):
         with tempfile.TemporaryDirectory() as release:
