@@ -10,11 +10,14 @@
 # its headers, so no C++ library is linked. lld links musl's start files and
 # libc.a with the compiler runtime libgcc of Debian's GCC for the same
 # processor, found by its triplet, musl's with gnu for musl
-# (aarch64-linux-gnu-gcc); that GCC's binutils strip the program.
+# (aarch64-linux-gnu-gcc), or where Debian names the two apart (i386's musl,
+# i686's GCC) by the processor (i686-linux-gnu-gcc); that GCC's binutils
+# strip the program.
 # cmake/Static.cmake links it static, as a position-independent executable.
 
-# try_compile() projects read this file again, and need the triplet too.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CMAKE_CXX_COMPILER_TARGET)
+# try_compile() projects read this file again, and need the triplet and the
+# processor too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CMAKE_CXX_COMPILER_TARGET CMAKE_SYSTEM_PROCESSOR)
 set(_musl "${CMAKE_CXX_COMPILER_TARGET}")
 if(NOT _musl MATCHES "^[^-]+-linux-musl")
   message(FATAL_ERROR "linux-musl.cmake: CMAKE_CXX_COMPILER_TARGET is \"${_musl}\", "
@@ -38,11 +41,12 @@ if(NOT EXISTS ${_libcxx}/cstdio)
   message(FATAL_ERROR "linux-musl.cmake: no libc++ headers in ${_libcxx}: install libc++-dev")
 endif()
 
-find_program(_gcc ${_gnu}-gcc NO_CACHE REQUIRED)
+find_program(_gcc NAMES ${_gnu}-gcc ${CMAKE_SYSTEM_PROCESSOR}-linux-gnu-gcc NO_CACHE REQUIRED)
 execute_process(COMMAND ${_gcc} -print-libgcc-file-name OUTPUT_VARIABLE _libgcc
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 cmake_path(GET _libgcc PARENT_PATH _runtime)
-find_program(CMAKE_STRIP ${_gnu}-strip REQUIRED)
+string(REGEX REPLACE "gcc$" "strip" _strip "${_gcc}")
+find_program(CMAKE_STRIP ${_strip} REQUIRED)
 
 # -nostdlibinc: no header of this machine's own C library. -B: the start
 # files (crt1.o or rcrt1.o, crti.o, crtn.o) are musl's, and the ones only GCC
