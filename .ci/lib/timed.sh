@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by .ci/run, .ci/legs and .ci/exports: `leg COMMAND...` runs one leg of CI and
+# Sourced by the scripts of .ci/: `leg COMMAND...` runs one leg of CI and
 # notes its wall time and the processor time the machine was busy meanwhile
 # (all cores, as the kernel counts it in /proc/stat: daemons a leg starts,
 # Wine's server among them, are counted too, as is anything else running),
@@ -55,24 +55,27 @@ leg_times() {
 }
 
 # side_by_side NAME LANE...: runs each lane, a function whose legs make a
-# table of their own, in the background, its output kept in a file, and shows
-# each one's output, with its table, once all are done; the status is that
-# of the last lane to fail. For legs that wait more than they compute: each
-# lane's table gives its legs' wall times, and the busy time of the machine,
-# the other lanes' work included.
+# table of their own (with its arguments: "FUNCTION ARGUMENT..." as one
+# word), in the background, its output kept in a file, and shows each one's
+# output, with its table, once all are done; the status is that of the last
+# lane to fail. For legs that wait more than they compute: each lane's table
+# gives its legs' wall times, and the busy time of the machine, the other
+# lanes' work included.
 side_by_side() {
   local name=$1 pids=() status=0 result i lane logs
   shift
   logs=$(mktemp -d)
-  for lane in "$@"; do
+  for i in $(seq 1 $#); do
+    lane=${*:i:1}
     (
-      # shellcheck disable=SC2034 # the table .ci/timed prints
+      # shellcheck disable=SC2034 # the table leg_times prints
       leg_rows=()
       leg_first=""
       SECONDS=0
       trap 'leg_times $? "$name, $lane"' EXIT
-      "$lane"
-    ) >"$logs/$lane.log" 2>&1 &
+      read -r -a words <<<"$lane"
+      "${words[@]}"
+    ) >"$logs/$i.log" 2>&1 &
     pids+=("$!")
   done
   for i in "${!pids[@]}"; do
@@ -80,7 +83,7 @@ side_by_side() {
     result=0
     wait "${pids[i]}" || result=$?
     echo "$name: the lane $lane, with exit status $result:"
-    cat "$logs/$lane.log"
+    cat "$logs/$((i + 1)).log"
     if ((result != 0)); then
       status=$result
     fi
