@@ -7,7 +7,7 @@
 #
 # It defines zgadywanka_read_news(FILE), which sets ZGADYWANKA_NEWS_VERSIONS
 # and ZGADYWANKA_NEWS_DATES, two lists in the order of NEWS, a date being
-# "unreleased" for an unreleased heading. cmake/scripts/news.cmake prints
+# "unreleased" for an unreleased heading. cmake/scripts/print-news.cmake prints
 # the newest for CI and the release.
 
 function(zgadywanka_read_news news)

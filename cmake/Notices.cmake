@@ -1,5 +1,5 @@
 # The notices of the libraries linked into the program, for the downloads
-# that hold it: the linker writes its map, and cmake/scripts/notices.cmake
+# that hold it: the linker writes its map, and cmake/scripts/write-notices.cmake
 # reads from it which libraries the program holds and writes NOTICES, their
 # Debian copyright files and the licence texts they refer to.
 #
@@ -14,6 +14,6 @@ add_custom_command(OUTPUT ${ZGADYWANKA_NOTICES}
                    COMMAND ${CMAKE_COMMAND} -D MAP=${_map} -D BUILD=${CMAKE_CURRENT_BINARY_DIR}
                            -D OUT=${ZGADYWANKA_NOTICES}
                            -D PROGRAM=$<TARGET_FILE_NAME:zgadywanka> -D VERSION=${ZGADYWANKA_VERSION}
-                           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/notices.cmake
-                   DEPENDS zgadywanka cmake/scripts/notices.cmake VERBATIM)
+                           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/write-notices.cmake
+                   DEPENDS zgadywanka cmake/scripts/write-notices.cmake VERBATIM)
 add_custom_target(notices ALL DEPENDS ${ZGADYWANKA_NOTICES})

@@ -34,7 +34,7 @@
 # preset has none; and ZGADYWANKA_DEBIAN_RELEASES, the releases as
 # CODENAME:VERSION, the one these machines run first.
 # zgadywanka_write_targets(FILE OUT) writes what the page's maker and the
-# tests read of them as JSON; cmake/scripts/targets.cmake prints them for CI.
+# tests read of them as JSON; cmake/scripts/print-targets.cmake prints them for CI.
 
 # _zgadywanka_preset_files(OUT FILE): FILE and every presets file it
 # includes, depth first, each once; an included file's path is relative to

@@ -24,7 +24,7 @@ GAME = os.environ.get("ZGADYWANKA", "")
 EMULATOR = [part for part in os.environ.get("ZGADYWANKA_EMULATOR", "").split(";") if part]
 COMMAND = EMULATOR + [GAME]
 # The web build, a WebAssembly module that Node runs on the page's own
-# system layer (cmake/toolchains/wasm32-wasi.mjs, web/wasi.js). It differs from the console programs on
+# system layer (cmake/emulators/wasm32-wasi.mjs, web/wasi.js). It differs from the console programs on
 # purpose in one way: it has no closing wait. (It draws with wasi-libc's
 # generator, which is musl's, as the static Linux programs do.) WebAssembly
 # has no signals either, so a broken pipe is a failed write there.

@@ -1,7 +1,7 @@
 // wasi.js: the system the game's WebAssembly module runs on, wherever it
 // runs: on the home page (zgadywanka.js, which the site serves with this
 // file in front of it) and under Node, where the tests play it as a program
-// (cmake/toolchains/wasm32-wasi.mjs). It gives the module the WASI calls it
+// (cmake/emulators/wasm32-wasi.mjs). It gives the module the WASI calls it
 // imports and nothing more: standard input from what the host sends,
 // standard output and error to the host, the clock in whole seconds, and
 // exit; it has no arguments, no environment and no open folder, and every

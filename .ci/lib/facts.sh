@@ -18,7 +18,7 @@ this_release() {
 }
 
 releases() {
-  cmake -D PRINT=releases -P cmake/scripts/targets.cmake | cut -d " " -f 1
+  cmake -D PRINT=releases -P cmake/scripts/print-targets.cmake | cut -d " " -f 1
 }
 
 native() {
@@ -26,11 +26,11 @@ native() {
 }
 
 cross_hosts() {
-  cmake -D PRINT=debs -P cmake/scripts/targets.cmake | cut -d " " -f 1 | { grep -vx "$(native)" || true; }
+  cmake -D PRINT=debs -P cmake/scripts/print-targets.cmake | cut -d " " -f 1 | { grep -vx "$(native)" || true; }
 }
 
 qemu_cpu() {
-  cmake -D PRINT=debs -P cmake/scripts/targets.cmake | awk -v arch="$1" '$1 == arch { print $2 }'
+  cmake -D PRINT=debs -P cmake/scripts/print-targets.cmake | awk -v arch="$1" '$1 == arch { print $2 }'
 }
 
 source_date() {

@@ -41,7 +41,7 @@ class Cross(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             tree = os.path.join(tmp, "tree")
             for path in (".ci/cross", ".ci/lib/facts.sh", ".ci/lib/timed.sh", "CMakePresets.json",
-                         "cmake/Targets.cmake", "cmake/scripts/targets.cmake"):
+                         "cmake/Targets.cmake", "cmake/scripts/print-targets.cmake"):
                 os.makedirs(os.path.dirname(os.path.join(tree, path)), exist_ok=True)
                 shutil.copy(os.path.join(SOURCE, path), os.path.join(tree, path))
             shutil.copytree(os.path.join(SOURCE, "targets"), os.path.join(tree, "targets"))

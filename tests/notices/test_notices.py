@@ -148,7 +148,7 @@ class Notices(unittest.TestCase):
                         [os.environ["CMAKE_COMMAND"], f"-DMAP={map_file}", f"-DBUILD={BUILD}",
                          f"-DOUT={tmp}/NOTICES", "-DPROGRAM=zgadywanka",
                          f"-DVERSION={os.environ['ZGADYWANKA_VERSION']}",
-                         "-P", os.path.join(SOURCE, "cmake", "scripts", "notices.cmake")],
+                         "-P", os.path.join(SOURCE, "cmake", "scripts", "write-notices.cmake")],
                         capture_output=True, text=True, check=False)
                     self.assertNotEqual(done.returncode, 0)
                     self.assertIn(refusal, " ".join(done.stderr.split()))

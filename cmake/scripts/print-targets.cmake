@@ -1,7 +1,7 @@
 # Prints what CI and the release must know of the targets and Debian
 # releases that the presets name (cmake/Targets.cmake reads them and lists
 # the fields of a target's record), one line each, in the presets' order:
-#   cmake -D PRINT=presets [-D SYSTEM=NAME] -P cmake/scripts/targets.cmake
+#   cmake -D PRINT=presets [-D SYSTEM=NAME] -P cmake/scripts/print-targets.cmake
 #     every target's preset; with SYSTEM, those for that CMAKE_SYSTEM_NAME
 #   cmake -D PRINT=packages [-D PRESET=NAME] [-D RECOMMENDS=ON|OFF] -P ...
 #     the Debian packages every target needs (with PRESET, that one), each

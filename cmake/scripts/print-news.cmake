@@ -1,7 +1,7 @@
 # Prints the version or the date of NEWS's newest heading (an unreleased
 # one's date is empty), for the CI and release scripts; cmake/News.cmake
 # reads the headings.
-#   cmake -D FIELD=version|date [-D NEWS=FILE] -P cmake/scripts/news.cmake
+#   cmake -D FIELD=version|date [-D NEWS=FILE] -P cmake/scripts/print-news.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../News.cmake)
 if(NOT DEFINED NEWS)
   get_filename_component(NEWS ${CMAKE_CURRENT_LIST_DIR}/../../NEWS ABSOLUTE)
