@@ -2,10 +2,11 @@
 """Measures the game against an I/O floor and prints a table.
 
 Usage: python3 bench/bench.py [GAME]   (default: build/zgadywanka; use a release build)
+Exits with status 1, naming each, when a figure misses its goal.
 Needs cc, strace, valgrind and GNU time. The sizes of the shipped programs are
 those of the build folders next to the game's that exist: build-PRESET for
-each Windows target's preset (the game's build lists them in targets.json)
-that was built.
+each static Linux and Windows target's preset (the game's build lists them in
+targets.json) that was built.
 """
 
 import json
@@ -88,31 +89,45 @@ def main():
 
         game_cpu, game_wall = best_of([game], stream)
         floor_cpu, _ = best_of([floor], stream)
+        writes = writes_per_line([game], short, tmp)
+        peaks = (peak_kib([game], letters)[0], peak_kib([game], short)[0])
+        # Each row: the measure, its figure, its goal and whether it is met
+        # (None: no goal).
         rows = [
-            ("guesses per second", f"{GUESSES / game_wall:,.0f}", ""),
+            ("guesses per second", f"{GUESSES / game_wall:,.0f}", "", None),
             ("CPU time / I/O floor", f"{game_cpu:.3f} s / {floor_cpu:.3f} s = "
-             f"{game_cpu / floor_cpu:.3f}", "<= 1.05"),
-            ("write calls per line", f"{writes_per_line([game], short, tmp):.3f}", "1"),
-            ("peak memory, 64 MiB line / 1,000 guesses",
-             f"{peak_kib([game], letters)[0]} KiB / {peak_kib([game], short)[0]} KiB",
-             "within 2 MiB"),
+             f"{game_cpu / floor_cpu:.3f}", "<= 1.05", game_cpu / floor_cpu <= 1.05),
+            ("write calls per line", f"{writes:.3f}", "1", writes == 1),
+            ("peak memory, 64 MiB line / 1,000 guesses", f"{peaks[0]} KiB / {peaks[1]} KiB",
+             "within 2 MiB", max(peaks) <= 2048),
             ("instructions to end of input, game / floor",
-             f"{instructions([game]):,} / {instructions([floor]):,}", ""),
+             f"{instructions([game]):,} / {instructions([floor]):,}", "", None),
         ]
         with open(os.path.join(os.path.dirname(game), "targets.json"), encoding="utf-8") as f:
-            windows = [target["preset"] for target in json.load(f)["targets"]
-                       if target["system"] == "Windows"]
-        builds = [os.path.dirname(game)] + [
-            os.path.join(os.path.dirname(os.path.dirname(game)), f"build-{preset}")
-            for preset in windows]
+            programs = [target["preset"] for target in json.load(f)["targets"]
+                        if target["system"] in ("Linux", "Windows")]
+        builds = [os.path.join(os.path.dirname(os.path.dirname(game)), f"build-{preset}")
+                  for preset in programs]
         sizes = [f"{os.path.basename(build)} {shipped_size(build, tmp):,}"
                  for build in builds if os.path.exists(os.path.join(build, "cmake_install.cmake"))]
-        rows.append(("shipped program, bytes", ", ".join(sizes), ""))
+        rows.append(("shipped program, bytes", ", ".join(sizes) or "none built", "", None))
+    sys.exit(report(rows))
+
+
+def report(rows):
+    """Prints the table, each goal marked met or missed, and names each
+    missed goal on standard error; returns the exit status, 1 if any was."""
     width = max(len(r[0]) for r in rows)
     vwidth = max(len(r[1]) for r in rows)
     print(f"{'measure':<{width}}  {'figure':<{vwidth}}  target")
-    for name, value, target in rows:
-        print(f"{name:<{width}}  {value:<{vwidth}}  {target}")
+    for name, value, target, met in rows:
+        mark = "" if met is None else " (met)" if met else " (MISSED)"
+        print(f"{name:<{width}}  {value:<{vwidth}}  {target}{mark}")
+    missed = [f"{name}: {value}, goal {target}" for name, value, target, met in rows
+              if met is False]
+    for line in missed:
+        print(f"bench: goal missed: {line}", file=sys.stderr)
+    return 1 if missed else 0
 
 
 if __name__ == "__main__":

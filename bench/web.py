@@ -14,7 +14,8 @@ frame after it, and the page's own part of that, from the key's reaching the
 page. The goals: the first prompt at most 100 ms after navigation starts,
 on a first visit at or before the load event, on a repeat visit within a
 frame (16 ms) of it; each answer within one frame. Figures are medians and
-worst cases.
+worst cases; a goal is met by the median. Exits with status 1, naming each,
+when a goal is missed.
 """
 
 import os
@@ -100,25 +101,35 @@ def main():
     finally:
         browser.close()
 
+    # Each row: the measure, its figures, its goal and the largest median
+    # that meets it (None: no goal).
     rows = []
-    load_goal = {"first": "at or before it", "repeat": "within 16 ms of it"}
+    load_goal = {"first": ("at or before it", 0), "repeat": ("within 16 ms of it", 16)}
     for visit, (first, after_load) in visits.items():
         rows += [
             (f"{visit} visit, {LOADS} loads: first prompt after navigation starts", first,
-             "at most 100 ms"),
+             "at most 100 ms", 100),
             ("  first prompt after the load event (negative: before it)", after_load,
-             load_goal[visit]),
+             *load_goal[visit]),
         ]
     rows += [
-        (f"Enter to the answer's line, {GUESSES} guesses", shown, "within 16 ms"),
-        ("  of which the page's own work, from the key's handling", work, ""),
-        ("Enter to the frame after the answer", painted, ""),
+        (f"Enter to the answer's line, {GUESSES} guesses", shown, "within 16 ms", 16),
+        ("  of which the page's own work, from the key's handling", work, "", None),
+        ("Enter to the frame after the answer", painted, "", None),
     ]
-    width = max(len(name) for name, _, _ in rows)
+    width = max(len(name) for name, _, _, _ in rows)
     print(f"{'measure':<{width}}  {'median / worst':<18}  target")
-    for name, values, target in rows:
-        figure = f"{statistics.median(values):.1f} / {max(values):.1f} ms"
-        print(f"{name:<{width}}  {figure:<18}  {target}")
+    missed = []
+    for name, values, target, most in rows:
+        median = statistics.median(values)
+        figure = f"{median:.1f} / {max(values):.1f} ms"
+        mark = "" if most is None else " (met)" if median <= most else " (MISSED)"
+        print(f"{name:<{width}}  {figure:<18}  {target}{mark}")
+        if most is not None and median > most:
+            missed.append(f"{name.strip()}: median {median:.1f} ms, goal {target}")
+    for line in missed:
+        print(f"bench: goal missed: {line}", file=sys.stderr)
+    sys.exit(1 if missed else 0)
 
 
 if __name__ == "__main__":
