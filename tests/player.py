@@ -56,7 +56,8 @@ def transcript(lines, newline="\n"):
 
 
 SETUP = ("install what the tests need: `apt-get build-dep ./` for a Linux build, "
-         "`.ci/install` for the Windows ones (see HACKING.md)")
+         "`.ci/install --web` for the web build, `.ci/install` for the others "
+         "(see HACKING.md)")
 
 
 def needs(*settings, tools=(), faketime=False):
