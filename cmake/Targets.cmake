@@ -46,6 +46,7 @@ function(_zgadywanka_preset_files out file)
   endif()
   list(APPEND _files ${file})
   file(READ ${file} _json)
+  string(JSON _type TYPE "${_json}") # stops on a file that is no JSON
   get_filename_component(_folder ${file} DIRECTORY)
   string(JSON _count ERROR_VARIABLE _none LENGTH "${_json}" include)
   if(NOT _none AND _count GREATER 0)
