@@ -105,6 +105,9 @@
       stopped(waiting) {
         show();
         transcript.setAttribute("aria-busy", String(!waiting));
+        if (waiting) {
+          focusFirst();
+        }
       },
       goes() {
         transcript.setAttribute("aria-busy", "true");
@@ -162,6 +165,28 @@
     } catch (error) {
       throw new Error(`Plik gry jest uszkodzony (${error.message}).`);
     }
+  }
+
+  // The field takes the focus when the game first waits for a guess, so
+  // that keys typed the moment its prompt shows go into it: some browsers
+  // apply the field's autofocus only after the game has started. As with
+  // autofocus, a focus the player has put elsewhere is left there, and so is
+  // an address that names a part of the page (#pobierz), where the browser
+  // takes the player; the page's scroll is kept. On a phone, a focus the page
+  // gives opens no keyboard: that takes a tap.
+  let focusGiven = false;
+  function focusFirst() {
+    if (focusGiven) {
+      return;
+    }
+    focusGiven = true;
+    const active = document.activeElement;
+    const part = decodeURIComponent(location.hash.slice(1));
+    if ((part && document.getElementById(part)) ||
+        (active && active !== document.body && active !== document.documentElement)) {
+      return;
+    }
+    field.focus({ preventScroll: true });
   }
 
   let compiled = null;

@@ -1,7 +1,8 @@
 """The home page played in Chromium and in Firefox, with the keyboard alone,
 as a player meets it: served over HTTP from the built site.
 
-On load the guess field has the focus and the game's first prompt is shown.
+The guess field has the focus the moment the game's first prompt shows, at
+every load: served, from the service worker's copy and with no network.
 A game is won by halving; the focus stays in the field, where an Enter or a
 number starts nothing, and the won game stays; *Zagraj jeszcze raz* starts a
 new game below it, and is hidden while a game is played. On a phone, a tap
@@ -50,6 +51,13 @@ TIMEOUT = 20
 # The transcript's lines as [class, text], in order, those of finished games too.
 LINES = "return [...document.querySelectorAll('#transcript > div')]" \
         ".map((line) => [line.className, line.textContent]);"
+# The lines of the game in progress (or the last), and the id of what has the focus, read at once.
+SHOWN = """
+const lines = [...document.querySelectorAll('#transcript > div')]
+  .map((line) => [line.className, line.textContent]);
+const rule = lines.map((line) => line.join(" ")).lastIndexOf("rule Nowa gra");
+return [lines.slice(rule + 1), document.activeElement ? document.activeElement.id : null];
+"""
 NEW_GAME = ["rule", "Nowa gra"]  # the line that sets a new game apart from the last
 # The name under which the service worker keeps the page's files, once it
 # has them and controls the page; null before.
@@ -173,7 +181,21 @@ class Page:
 
     def setUp(self):
         self.browser.open(self.url)
-        self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the greeting and first prompt")
+        self.first_prompt("the greeting and first prompt")
+
+    def first_prompt(self, what, part=False):
+        """Waits for a game's greeting and first prompt, and checks that the
+        field had the focus at the moment they showed, as a player may type at
+        once: both are read in one snapshot of the page. Where the address
+        names a part of the page (`part`), the browser's move there has the
+        focus, as it has autofocus."""
+        def shown():
+            lines, focused = self.browser.script(SHOWN)
+            game = [text for kind, text in lines if kind == "game"]
+            return game == HEAD + [prompt(1)] and [focused]
+        [focused] = self.wait_for(shown, what)
+        if not part:
+            self.assertEqual(focused, "guess", f"the focus when {what} showed")
 
     def all_lines(self):
         return self.browser.script(LINES)
@@ -230,10 +252,9 @@ class Page:
         self.bisect()
         self.browser.script(PIN, SECONDS)
         self.browser.type("#again", ENTER)
-        self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "a new game")
+        self.first_prompt("a new game")
 
     def test_a_won_game_stays_until_a_new_one_is_asked_for(self):
-        self.assertEqual(self.focused(), "guess")
         typed = self.bisect()
         self.assertEqual(self.player(), typed)
         self.assertEqual(self.game()[-1], win(len(typed)))
@@ -302,14 +323,14 @@ class Page:
         shutil.copytree(SITE, folder, dirs_exist_ok=True)
         with serve(folder, cached=False) as url:
             self.browser.open(url)
-            self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the first visit's game")
+            self.first_prompt("the first visit's game")
             first = self.wait_for(lambda: self.browser.script(KEPT), "the page's files kept")
         with open(os.path.join(SITE, "zgadywanka.webmanifest"), encoding="utf-8") as f:
             start = json.load(f)["start_url"]  # where an installed page opens
         for address in ("index.html", "?utm_source=x", "index.html?utm_source=x#gra", start, ""):
             with self.subTest(address=address):
                 self.browser.open(url + address)
-                self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "a game with no server")
+                self.first_prompt("a game with no server", part="#" in address)
         self.bisect()
         release = next_release(folder, {"index.html": ("Zagraj teraz",
                                                        "Zagraj teraz w nowej wersji")})
@@ -322,7 +343,7 @@ class Page:
             self.browser.open(url)
             self.wait_for(lambda: "w nowej wersji" in self.browser.script(
                 "return document.body.textContent;"), "the new release shown")
-            self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the new release's game")
+            self.first_prompt("the new release's game")
 
     def test_nothing_leaves_the_origin(self):
         self.bisect()
@@ -375,7 +396,7 @@ class InChromium(Page, unittest.TestCase):
             self.bisect()
             self.assertFalse(self.browser.script(AGAIN_HIDDEN), f"game {game} won")
             self.browser.tap("#again")
-            self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the second game")
+            self.first_prompt("the second game")
             self.assertTrue(self.browser.script(AGAIN_HIDDEN), "the second game")
 
     def test_a_first_visit_fetches_each_file_once_and_little(self):
@@ -391,7 +412,7 @@ class InChromium(Page, unittest.TestCase):
         served = []
         with serve(SITE, served=served) as url:
             self.browser.open(url)
-            self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the first visit's game")
+            self.first_prompt("the first visit's game")
             self.wait_for(lambda: self.browser.script(KEPT), "the page's files kept")
             sent = [(path, body) for path, status, body in served if status != 304]
             paths = [path for path, _ in sent]
@@ -400,7 +421,7 @@ class InChromium(Page, unittest.TestCase):
             self.assertLessEqual(weight, 32 * 1024, f"{weight} bytes: {sorted(paths)}")
             del served[:]
             self.browser.open(url)
-            self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the second visit's game")
+            self.first_prompt("the second visit's game")
             self.assertLessEqual({path for path, _, _ in served}, {"/service-worker.js"})
 
     def test_a_release_served_in_part_is_refused(self):
@@ -424,7 +445,7 @@ class InChromium(Page, unittest.TestCase):
             self.assertEqual(self.browser.script(UPDATE), "redundant")
             self.assertEqual(self.browser.script(KEPT), first)
         self.browser.open(url)
-        self.wait_for(lambda: self.game() == HEAD + [prompt(1)], "the old release's game")
+        self.first_prompt("the old release's game")
         with serve(new, port, cached=False):
             self.browser.open(url)
             self.wait_for(lambda: (self.browser.script(KEPT) or "").endswith(release),
