@@ -1,14 +1,21 @@
 # shellcheck shell=bash
-# Sourced by the scripts of .ci/: `leg COMMAND...` runs one leg of CI and
-# notes its wall time and the processor time the machine was busy meanwhile
-# (all cores, as the kernel counts it in /proc/stat: daemons a leg starts,
-# Wine's server among them, are counted too, as is anything else running),
-# and `leg_times NAME` prints the table of them, with a leg that failed as
-# its last row. A leg busy for much less than twice its wall time left one of
-# these two-core machines' cores idle: another could run beside it. Each
-# script calls leg_times from its EXIT trap, so that the table closes its
-# output whether it passed or failed, and a slow or failing leg is seen at
-# once. `side_by_side NAME LANE...` runs lanes of legs beside each other.
+# Sourced by the scripts of .ci/, which run CI as legs, each one command.
+#   leg COMMAND...
+#       runs one leg and notes its wall time and the processor time the
+#       machine was busy meanwhile (all cores, as the kernel counts it in
+#       /proc/stat: daemons a leg starts, Wine's server among them, are
+#       counted too, as is anything else running).
+#   leg_times STATUS NAME
+#       prints the table of the legs run so far, titled NAME and this
+#       machine's Debian release: a row for each leg that ended, a row
+#       "failed" for the leg that was running if the script is ending in
+#       it, and the total, with STATUS, as the last row. Each script calls it
+#       from its EXIT trap, so that the table closes its output whether it
+#       passed or failed.
+#   side_by_side NAME LANE...
+#       runs lanes of legs beside each other (below).
+# A leg busy for much less than its wall time times the machine's cores
+# left cores idle: another could run beside it.
 
 leg_rows=()
 leg_running=""
@@ -20,6 +27,15 @@ leg_busy() {
   local _ user nice system _idle _iowait irq softirq steal _rest
   read -r _ user nice system _idle _iowait irq softirq steal _rest </proc/stat
   leg_busy_ticks=$((user + nice + system + irq + softirq + steal))
+}
+
+# leg_release: prints this machine's Debian release, as "Debian 13 (trixie)".
+leg_release() {
+  (
+    # shellcheck disable=SC1091 # the system's own
+    source /etc/os-release
+    echo "Debian ${VERSION_ID:-$VERSION_CODENAME} ($VERSION_CODENAME)"
+  )
 }
 
 # leg_seconds TICKS: prints TICKS in whole seconds.
@@ -42,7 +58,7 @@ leg() {
 
 leg_times() {
   local status=$1 name=$2
-  echo "$name: wall time of each leg, and the processor time the machine was busy"
+  echo "$name on $(leg_release): wall time of each leg, and the processor time the machine was busy"
   if ((${#leg_rows[@]})); then
     printf '%s\n' "${leg_rows[@]}"
   fi
@@ -56,38 +72,36 @@ leg_times() {
 
 # side_by_side NAME LANE...: runs each lane, a function whose legs make a
 # table of their own (with its arguments: "FUNCTION ARGUMENT..." as one
-# word), in the background, its output kept in a file, and shows each one's
-# output, with its table, once all are done; the status is that of the last
-# lane to fail. For legs that wait more than they compute: each lane's table
-# gives its legs' wall times, and the busy time of the machine, the other
-# lanes' work included.
+# word), in the background. Each line a lane writes is shown as it is
+# written, marked "NAME, LANE:"; a lane's table ends its lines. The status
+# is that of the last lane to fail. For legs that wait more than they
+# compute: each lane's table gives its legs' wall times, and the busy time of
+# the machine, the other lanes' work included.
 side_by_side() {
-  local name=$1 pids=() status=0 result i lane logs
+  local name=$1 pids=() status=0 result i lane
   shift
-  logs=$(mktemp -d)
-  for i in $(seq 1 $#); do
-    lane=${*:i:1}
+  for lane in "$@"; do
     (
-      # shellcheck disable=SC2034 # the table leg_times prints
-      leg_rows=()
-      leg_first=""
-      SECONDS=0
-      trap 'leg_times $? "$name, $lane"' EXIT
-      read -r -a words <<<"$lane"
-      "${words[@]}"
-    ) >"$logs/$i.log" 2>&1 &
+      (
+        # shellcheck disable=SC2034 # the table leg_times prints
+        leg_rows=()
+        leg_first=""
+        SECONDS=0
+        trap 'leg_times $? "$name, $lane"' EXIT
+        read -r -a words <<<"$lane"
+        "${words[@]}"
+      ) 2>&1 | awk -v mark="$name, $lane: " '{ print mark $0; fflush() }'
+    ) &
     pids+=("$!")
   done
   for i in "${!pids[@]}"; do
     lane=${*:i+1:1}
     result=0
     wait "${pids[i]}" || result=$?
-    echo "$name: the lane $lane, with exit status $result:"
-    cat "$logs/$((i + 1)).log"
+    echo "$name: the lane $lane ended with exit status $result"
     if ((result != 0)); then
       status=$result
     fi
   done
-  rm -rf "$logs"
   return "$status"
 }
