@@ -1,21 +1,29 @@
 # shellcheck shell=bash
 # Sourced by the scripts of .ci/, which run CI as legs, each one command.
-#   leg COMMAND...
-#       runs one leg and notes its wall time and the processor time the
-#       machine was busy meanwhile (all cores, as the kernel counts it in
-#       /proc/stat: daemons a leg starts, Wine's server among them, are
-#       counted too, as is anything else running).
+#   leg [--rerun WORDS] COMMAND...
+#       runs one leg: its output is shown as it comes, and kept meanwhile.
+#       It notes the leg's wall time and the processor time the machine was
+#       busy meanwhile (all cores, as the kernel counts it in /proc/stat:
+#       daemons a leg starts, Wine's server among them, are counted too, as
+#       is anything else running). A leg that fails, none of its own legs
+#       having failed, is kept (.ci/lib/kept.sh), with WORDS as the command
+#       that runs it again where COMMAND is no such command.
 #   leg_times STATUS NAME
 #       prints the table of the legs run so far, titled NAME and this
 #       machine's Debian release: a row for each leg that ended, a row
 #       "failed" for the leg that was running if the script is ending in
 #       it, and the total, with STATUS, as the last row. Each script calls it
 #       from its EXIT trap, so that the table closes its output whether it
-#       passed or failed.
+#       passed or failed. The script that began keeping failed legs (the
+#       first to source this file) then reports them, and keeps nothing
+#       when it passed.
 #   side_by_side NAME LANE...
 #       runs lanes of legs beside each other (below).
 # A leg busy for much less than its wall time times the machine's cores
 # left cores idle: another could run beside it.
+
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/kept.sh"
 
 leg_rows=()
 leg_running=""
@@ -44,15 +52,35 @@ leg_seconds() {
 }
 
 leg() {
-  local start=$SECONDS busy
+  local rerun=() start=$SECONDS busy status errexit=false
+  if [[ $1 == --rerun ]]; then
+    read -r -a rerun <<<"$2"
+    shift 2
+  fi
+  ((${#rerun[@]})) || rerun=("$@")
   leg_busy
   busy=$leg_busy_ticks
   leg_first=${leg_first:-$busy}
-  leg_running="$*"
-  "$@"
+  leg_running="${rerun[*]}"
+  kept_begin
+  # The command runs with errexit as the script has it, its output both
+  # shown and kept; the pipeline's status is the command's own.
+  [[ $- == *e* ]] && errexit=true
+  set +e
+  (
+    if $errexit; then set -e; fi
+    kept_enter
+    "$@"
+  ) 2>&1 | tee -- "$kept_output"
+  status=${PIPESTATUS[0]}
+  if $errexit; then set -e; fi
+  kept_end "$status" "${rerun[@]}"
+  if ((status != 0)); then
+    return "$status"
+  fi
   leg_busy
   leg_rows+=("$(printf '%6d s %6d s  %s' $((SECONDS - start)) \
-    "$(leg_seconds $((leg_busy_ticks - busy)))" "$*")")
+    "$(leg_seconds $((leg_busy_ticks - busy)))" "${rerun[*]}")")
   leg_running=""
 }
 
@@ -68,6 +96,7 @@ leg_times() {
   leg_busy
   printf '%6d s %6d s  in all, exit status %d\n' "$SECONDS" \
     "$(leg_seconds $((leg_busy_ticks - ${leg_first:-$leg_busy_ticks})))" "$status"
+  kept_report "$status"
 }
 
 # side_by_side NAME LANE...: runs each lane, a function whose legs make a
@@ -86,6 +115,7 @@ side_by_side() {
         # shellcheck disable=SC2034 # the table leg_times prints
         leg_rows=()
         leg_first=""
+        kept_owner=false
         SECONDS=0
         trap 'leg_times $? "$name, $lane"' EXIT
         read -r -a words <<<"$lane"

@@ -40,7 +40,8 @@ class Cross(unittest.TestCase):
         self.assertTrue(hosts, "no target has a foreign Debian architecture")
         with tempfile.TemporaryDirectory() as tmp:
             tree = os.path.join(tmp, "tree")
-            for path in (".ci/cross", ".ci/lib/facts.sh", ".ci/lib/timed.sh", "CMakePresets.json",
+            for path in (".ci/cross", ".ci/lib/facts.sh", ".ci/lib/timed.sh", ".ci/lib/kept.sh",
+                         "CMakePresets.json",
                          "cmake/Targets.cmake", "cmake/scripts/print-targets.cmake"):
                 os.makedirs(os.path.dirname(os.path.join(tree, path)), exist_ok=True)
                 shutil.copy(os.path.join(SOURCE, path), os.path.join(tree, path))
