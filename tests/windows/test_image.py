@@ -1,7 +1,8 @@
 """The cross-built Windows program as shipped: its image and its package.
 
 Read with pefile: a console program for its processor that imports only
-system DLLs, carries no link time and fits the size budget, with the icon in
+system DLLs, reads the clock as 64 bits (a 32-bit clock ends in January
+2038), carries no link time and fits the size budget, with the icon in
 all its sizes, a version resource naming this version (with the pre-release
 flag on a development build), and the manifest (asInvoker, Windows 7 to 11).
 The .zip holds the stripped program, with the same resources, the licence and
@@ -65,6 +66,11 @@ class Image(unittest.TestCase):
         dlls = {entry.dll.decode().lower() for entry in image.DIRECTORY_ENTRY_IMPORT}
         self.assertTrue(dlls)
         self.assertLessEqual({d for d in dlls if not d.startswith("api-ms-win-")}, SYSTEM_DLLS)
+        # The clock that seeds the draw is read as 64 bits: msvcrt's 32-bit
+        # time (_time32, exported as time) ends in January 2038.
+        clocks = {imported.name.decode() for entry in image.DIRECTORY_ENTRY_IMPORT
+                  for imported in entry.imports if imported.name and b"time" in imported.name}
+        self.assertEqual(clocks, {"_time64"}, "the clock read through a 32-bit time_t")
 
     def assert_explorer_details(self, image):
         """What Explorer shows of the program: icon, Details, and the manifest Windows reads."""
