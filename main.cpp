@@ -113,8 +113,10 @@ static void pause_before_exit()
     // finished game in view and offers a new one itself.
 #else
     // Without a terminal nobody is there to press a key, and a shell has no
-    // "pause" command, so there is nothing to wait for.
-    if (isatty(STDIN_FILENO) == 0)
+    // "pause" command, so there is nothing to wait for; with the output
+    // redirected (zgadywanka > game.txt) nobody would see the request, and
+    // the game would seem stuck.
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
         return;
     // What was left on the winning line, and anything typed ahead, must not
     // end the wait: only an Enter pressed after the request does.

@@ -1,11 +1,14 @@
 """The game on a pseudo-terminal: after a win it waits for Enter.
 
 Neither the rest of the winning line nor Enter typed ahead may end the wait;
-end of input does. The web build leaves the wait out: it ends at the win."""
+end of input does. With its output redirected to a file, the game, which
+could not show its request for Enter, ends at the win. The web build leaves
+the wait out: it ends at the win."""
 
 import os
 import select
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -17,9 +20,10 @@ needs("ZGADYWANKA", faketime=True)
 class Terminal(unittest.TestCase):
     """On a terminal a won game waits for Enter before it exits."""
 
-    def start(self):
+    def start(self, stdout=None):
         self.master, slave = os.openpty()
-        self.proc = subprocess.Popen(COMMAND, stdin=slave, stdout=slave, stderr=slave, env=pinned())
+        self.proc = subprocess.Popen(COMMAND, stdin=slave, stdout=stdout or slave, stderr=slave,
+                                     env=pinned())
         os.close(slave)
         self.screen = b""
 
@@ -67,6 +71,19 @@ class Terminal(unittest.TestCase):
                     self.assertEqual(self.proc.wait(timeout=20), 0)
                 finally:
                     self.stop()
+
+    def test_no_wait_with_the_output_in_a_file(self):
+        """zgadywanka > game.txt: the request for Enter would go into the
+        file, unseen, so the game does not wait."""
+        with tempfile.TemporaryFile() as output:
+            self.start(stdout=output)
+            try:
+                self.type(f"{hidden()}\n")
+                self.assertEqual(self.proc.wait(timeout=20), 0)
+            finally:
+                self.stop()
+            output.seek(0)
+            self.assertEqual(output.read().decode("ascii").splitlines()[-1], win(1))
 
     def check_no_wait(self):
         """The web build leaves the wait out on purpose (a page has no console
