@@ -21,7 +21,7 @@ import unittest
 import zipfile
 
 import wine
-from player import EMULATOR, SOURCE, Player, needs, package, tool
+from player import EMULATOR, SOURCE, Player, needs, package, poll, tool
 
 needs("ZGADYWANKA_VERSION", "CPACK_COMMAND", "WINEPREFIX", tools=("msiinfo", "lnkinfo"))
 # Windows Installer takes numbers only: a development build installs as the version it leads to.
@@ -119,15 +119,18 @@ def tree(folder):
     return found
 
 
-def apps_entries():
+def apps_entries(statuses=None):
     """The game's entries in Apps (the Uninstall keys), as {key: {value: data}},
-    and what Wine wrote on standard error while they were read."""
+    and what Wine wrote on standard error while they were read; each query's
+    status is added to `statuses`, if given (a key that is not there gives 1)."""
     entries = {}
     errors = ""
-    for _, out, err in wine_runs(*[
+    for root, (status, out, err) in zip(("HKCU", "HKLM"), wine_runs(*[
             ("reg", "query", rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall", "/s")
-            for root in ("HKCU", "HKLM")]):
+            for root in ("HKCU", "HKLM")])):
         errors += err
+        if statuses is not None:
+            statuses[root] = status
         key = None
         for line in out.splitlines():
             if line.startswith("HKEY_"):
@@ -167,12 +170,19 @@ class Installer(unittest.TestCase):
         self.assertEqual(status, expected, f"{failure}; Wine's standard error: {err!r}")
 
     def assert_one_entry(self, version):
-        """One entry in Apps, for this version, with the game's publisher and home page."""
-        found, err = apps_entries()
-        entries = list(found.values())
-        self.assertEqual(len(entries), 1,
-                         f"not one entry in Apps: {entries}; Wine's standard error: {err!r}")
-        [entry] = entries
+        """One entry in Apps, for this version, with the game's publisher and
+        home page: as a player who opens Apps again, it waits a while for it."""
+        seen = []
+
+        def one():
+            statuses = {}
+            found, errors = apps_entries(statuses)
+            seen[:] = [list(found.values()), statuses, errors]
+            return len(found) == 1 and list(found.values())
+
+        [entry] = poll(one, 60, lambda: f"one entry in Apps; the last queries found {seen[0]}, "
+                                        f"with statuses {seen[1]} and Wine's standard error "
+                                        f"{seen[2]!r}")
         self.assertEqual(entry.get("DisplayVersion"), version)
         self.assertEqual(entry.get("Publisher"), HOLDER)
         self.assertEqual(entry.get("HelpLink"), HOMEPAGE)
