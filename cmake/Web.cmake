@@ -27,9 +27,13 @@ if(ZGADYWANKA_DOWNLOADS)
   set(_downloads --downloads ${ZGADYWANKA_DOWNLOADS})
 endif()
 string(REGEX REPLACE "^Copyright \\(c\\)" "Copyright ©" _copyright "${ZGADYWANKA_COPYRIGHT}")
+# Its news: the players' items of NEWS's newest entry, as cmake/News.cmake reads them.
+set(_players ${CMAKE_CURRENT_BINARY_DIR}/news-players.txt)
 add_custom_command(OUTPUT ${_site}/index.html
+                   COMMAND ${CMAKE_COMMAND} -D FIELD=players -D OUT=${_players}
+                           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/print-news.cmake
                    COMMAND ${Python3_EXECUTABLE} ${_web}/page.py ${_web}/index.html.in
-                           ${_site}/index.html --news ${CMAKE_CURRENT_SOURCE_DIR}/NEWS
+                           ${_site}/index.html --news ${_players}
                            --targets ${CMAKE_CURRENT_BINARY_DIR}/targets.json ${_downloads}
                            --fact name=${ZGADYWANKA_NAME} --fact version=${ZGADYWANKA_VERSION}
                            --fact summary=${ZGADYWANKA_SUMMARY}
@@ -37,7 +41,8 @@ add_custom_command(OUTPUT ${_site}/index.html
                            --fact copyright=${_copyright}
                            --fact screenshot_width=${ZGADYWANKA_SCREENSHOT_WIDTH}
                            --fact screenshot_height=${ZGADYWANKA_SCREENSHOT_HEIGHT}
-                   DEPENDS ${_web}/page.py ${_web}/index.html.in NEWS
+                   DEPENDS ${_web}/page.py ${_web}/index.html.in NEWS cmake/News.cmake
+                           cmake/scripts/print-news.cmake
                            ${CMAKE_CURRENT_BINARY_DIR}/targets.json VERBATIM)
 
 # The page's script, the game's system layer in front of it, without the

@@ -1,11 +1,13 @@
 """Makes the home page, index.html, from web/index.html.in.
 
-Usage: page.py TEMPLATE OUT --news NEWS --targets JSON [--downloads DIR] [--fact NAME=VALUE]...
+Usage: page.py TEMPLATE OUT --news ITEMS --targets JSON [--downloads DIR] [--fact NAME=VALUE]...
 
 Each @NAME@ of the template is replaced by a fact given with --fact (the
 build gives the game's name, summaries, version, copyright line and the
-screenshot's size, each from where it is set), by the items of NEWS's
-newest entry written as HTML, by the Debian releases, by which Windows
+screenshot's size, each from where it is set), by the news for players
+written as HTML (ITEMS: the players' items of NEWS's newest entry, one a
+line, as cmake/scripts/print-news.cmake writes them), by the Debian
+releases, by which Windows
 each installer is for, or by the list of downloads. The releases and the words for each target's downloads are read
 from the build's targets.json (cmake/Targets.cmake), so from the
 targets' records in the presets. With --downloads, that list is every file of a release in
@@ -41,23 +43,11 @@ def fail(text):
     sys.exit(f"page.py: {text}")
 
 
-def newest_items(path):
-    """The items of NEWS's newest entry: each starts with "  * " and goes on in
-    lines indented further. Its heading, the first line at the margin, the
-    build has read already; the next such line ends the entry."""
-    items = []
+def read_items(path):
+    """The players' items, one a line; none, for a version that changes
+    nothing they meet."""
     with open(path, encoding="utf-8") as f:
-        lines = [line.rstrip("\n") for line in f if line.strip()]
-    for line in lines[1:]:
-        if not line.startswith(" "):
-            break
-        if line.startswith("  * "):
-            items.append(line[4:].strip())
-        elif items:
-            items[-1] += " " + line.strip()
-    if not items:
-        fail(f"{path}: the newest entry has no items")
-    return items
+        return [line.strip() for line in f if line.strip()]
 
 
 def debian_releases(targets):
@@ -93,16 +83,11 @@ def windows_installers(targets):
                      for target in targets["targets"] if target["system"] == "Windows")
 
 
-def first_sentence(item):
-    """An item's first sentence: what changed. The page shows that much of
-    each; NEWS.txt beside it has them whole."""
-    return re.split(r"(?<=[.!?])\s+(?=[A-Z(])", item, maxsplit=1)[0]
-
-
 def news_html(items):
-    """The newest entry, each item by its first sentence."""
-    return "<ul lang=\"en\">\n" + "".join(f"<li>{html.escape(first_sentence(item))}</li>\n"
-                                           for item in items) + "</ul>"
+    """The news for players, in their words, or that there is none."""
+    if not items:
+        return "<p>Ta wersja nie zmienia niczego, co widać w grze.</p>"
+    return "<ul>\n" + "".join(f"<li>{html.escape(item)}</li>\n" for item in items) + "</ul>"
 
 
 def size_text(size):
@@ -146,7 +131,7 @@ def main():
         facts[name] = html.escape(value)
     with open(args.targets, encoding="utf-8") as f:
         targets = json.load(f)
-    facts.update(news=news_html(newest_items(args.news)),
+    facts.update(news=news_html(read_items(args.news)),
                  downloads=downloads_html(args.downloads, targets),
                  debian=html.escape(debian_releases(targets)),
                  windows=html.escape(windows_installers(targets)))

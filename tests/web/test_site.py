@@ -6,8 +6,8 @@ files), style, scripts, manifest and module, are at most 24 KiB compressed
 by gzip, as a server sends them (their size on disk is no limit).
 The HTML runs no script of its own text and no handler or style in an
 attribute, which its security policy would refuse, and names no other
-origin. It shows the build's version and NEWS's newest entry, each item
-by its first sentence. Given a
+origin. It shows the build's version and the players' items of NEWS's
+newest entry, in Polish, and none of the contributors'. Given a
 release's folder, the page lists every file in it, linked, with its size,
 and refuses a file it has no words for. The README's command that serves
 the built page serves it, as written.
@@ -27,7 +27,7 @@ import urllib.request
 
 from player import SOURCE, needs, poll
 
-needs("ZGADYWANKA_SITE", "ZGADYWANKA_VERSION", "ZGADYWANKA_BUILD_DIR")
+needs("ZGADYWANKA_SITE", "ZGADYWANKA_VERSION", "ZGADYWANKA_BUILD_DIR", "CMAKE_COMMAND")
 SITE = os.environ["ZGADYWANKA_SITE"]
 PAGE = ("index.html", "zgadywanka.js", "service-worker.js", "zgadywanka.webmanifest",
         "zgadywanka.css", "zgadywanka.wasm")
@@ -72,14 +72,23 @@ def make_release(folder):
             f.write(b"x" * 1500 * size)
 
 
+def news_part(part, folder):
+    """A part of NEWS's newest entry (notes, players), as the build reads it."""
+    out = os.path.join(folder, part)
+    subprocess.run([os.environ["CMAKE_COMMAND"], f"-DFIELD={part}", f"-DOUT={out}", "-P",
+                    os.path.join(SOURCE, "cmake", "scripts", "print-news.cmake")], check=True)
+    return read(out)
+
+
 def make_page(downloads=None):
     """Runs the page's maker, on a release's folder if given; returns (status,
     page, errors)."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "index.html")
+        news_part("players", tmp)
         done = subprocess.run([sys.executable, os.path.join(SOURCE, "web", "page.py"),
                                os.path.join(SOURCE, "web", "index.html.in"), out,
-                               "--news", os.path.join(SOURCE, "NEWS"),
+                               "--news", os.path.join(tmp, "players"),
                                "--targets", TARGETS_JSON] +
                               (["--downloads", downloads] if downloads else []) + [
                                   f"--fact={name}=x" for name in
@@ -149,9 +158,17 @@ class Site(unittest.TestCase):
     def test_facts(self):
         page = read(os.path.join(SITE, "index.html"))
         self.assertIn(f"Wersja {os.environ['ZGADYWANKA_VERSION']}.", page)
-        news = read(os.path.join(SOURCE, "NEWS"))
-        first = re.search(r"^  \* (.*)$", news, re.MULTILINE).group(1)
-        self.assertIn(html.escape(first), page)
+        with tempfile.TemporaryDirectory() as tmp:
+            players, notes = news_part("players", tmp), news_part("notes", tmp)
+        section = page[page.index('<section id="nowosci"'):]
+        section = section[:section.index("</section>")]
+        shown = re.findall(r"<li>(.*?)</li>", section, re.DOTALL)
+        self.assertEqual(shown, [html.escape(item) for item in players.splitlines()])
+        # What the entry says for contributors is left to NEWS.txt.
+        contributors = notes[notes.index("\n  For contributors:"):] if \
+            "\n  For contributors:" in notes else ""
+        for item in re.findall(r"^  \* (.{20})", contributors, re.MULTILINE):
+            self.assertNotIn(html.escape(item), section)
         for target in TARGETS:  # which Windows each installer is for
             if target["system"] == "Windows":
                 self.assertIn(html.escape(f"{target['processor']}: {target['download']}"), page)
