@@ -1,8 +1,7 @@
 """The static Linux program as its archive ships it, hardened as Debian
 hardens its own programs, read with readelf: a static position-independent
-executable where the toolchain offers one (ZGADYWANKA_STATIC_PIE is 1), with
-read-only relocations, and, where it has a dynamic section, every relocation
-bound at start-up; and the game's own code, in its object file, checks its
+executable with read-only relocations, every one bound at start-up; and
+the game's own code, in its object file, checks its
 stack with a canary. Guards a build that loses one of the flags
 cmake/Hardening.cmake and cmake/Static.cmake give it, which the game's
 behaviour would not show. (The program is built on musl, which has no
@@ -19,7 +18,7 @@ import unittest
 from player import archived_program, needs, tool
 
 needs("ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND", "ZGADYWANKA_BINDIR", "ZGADYWANKA_OBJECT",
-      "ZGADYWANKA_STATIC_PIE", tools=("readelf",))
+      tools=("readelf",))
 
 
 def readelf(option, path):
@@ -43,13 +42,9 @@ class Hardening(unittest.TestCase):
         header, segments, dynamic = (readelf(option, self.program) for option in ("-h", "-l", "-d"))
         self.assertNotIn("INTERP", segments)
         self.assertRegex(segments, r"\n  GNU_RELRO ", "read-only relocations")
-        if os.environ["ZGADYWANKA_STATIC_PIE"] == "1":
-            self.assertRegex(header, r"\n  Type: +DYN ", "a position-independent executable")
-            self.assertRegex(dynamic, r"\(FLAGS\) +BIND_NOW", "immediate binding")
-            self.assertRegex(dynamic, r"\(FLAGS_1\) +Flags: NOW PIE", "immediate binding")
-        else:
-            self.assertRegex(header, r"\n  Type: +EXEC ")
-            self.assertIn("no dynamic section", dynamic, "nothing bound at run time")
+        self.assertRegex(header, r"\n  Type: +DYN ", "a position-independent executable")
+        self.assertRegex(dynamic, r"\(FLAGS\) +BIND_NOW", "immediate binding")
+        self.assertRegex(dynamic, r"\(FLAGS_1\) +Flags: NOW PIE", "immediate binding")
 
     def test_game_code(self):
         symbols = [line.split() for line in readelf("-s", os.environ["ZGADYWANKA_OBJECT"])
