@@ -1,5 +1,5 @@
 # Usage: cmake -D MAP=FILE -D BUILD=FOLDER -D OUT=FILE -D PROGRAM=NAME
-#              -D VERSION=X.Y.Z -P notices.cmake
+#              -D VERSION=X.Y.Z -P cmake/scripts/write-notices.cmake
 # Writes OUT, the notices of the libraries linked into the program PROGRAM,
 # from the linker's map FILE, so that a download that holds the program
 # carries what their licences ask of it. Nothing here names a library: they

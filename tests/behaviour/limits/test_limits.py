@@ -4,8 +4,9 @@
 is Node's); 200,000 wrong guesses are each answered and counted, and the
 game then ends at the end of input. Guards memory that grows with input, and
 a long game that stalls or loses count. The attempt counter stops at INT_MAX
-rather than overflow; reaching it takes about 1.8 hours of piped guesses, so
-that guard is left untested."""
+rather than overflow; reaching it takes 2^31 piped guesses, far more than a
+test can play (bench/bench.py prints their rate), so that guard is left
+untested."""
 
 import tempfile
 import unittest
