@@ -6,9 +6,9 @@ The benchmark uses the same helpers (tools, peak memory).
 import contextlib
 import functools
 import glob
+import io
 import os
 import re
-import select
 import shutil
 import subprocess
 import sys
@@ -185,44 +185,69 @@ def peak_kib(command, source):
 
 
 class Player:
-    """Talks to a running game over live pipes, one line at a time.
-
-    Every line read must end in `newline` (CR LF for a Windows build), and
-    nothing is sent before the line the test waits for has arrived. Used in a
-    `with` block, which ends the game whatever happens in the test.
+    """Plays a running game as a black box through pexpect, which Debian ships:
+    over live pipes, a line at a time, or on a pseudo-terminal, as a player
+    at a keyboard sees it (`terminal`; standard output may then go elsewhere,
+    `stdout`). Every line read over pipes must end in `newline` (CR LF for a
+    Windows build), and nothing is sent before the line the test waits for
+    has arrived. Used in a `with` block, which ends the game whatever happens
+    in the test.
     """
 
-    def __init__(self, command, newline=b"\n", timeout=20, **options):
+    def __init__(self, command, newline=b"\n", timeout=20, terminal=False, stdout=None,
+                 **options):
+        try:
+            from pexpect import fdpexpect  # only here: most modules play no live game
+        except ImportError:
+            raise SystemExit(f"Python's pexpect is not installed for {sys.executable}: "
+                             f"{SETUP}") from None
         self.newline = newline
         self.timeout = timeout
-        self.pending = b""
-        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, **options)
+        self.screen = io.BytesIO()  # all the game has shown, on a terminal
+        self.terminal = None
+        if terminal:
+            self.terminal, slave = os.openpty()
+            self.proc = subprocess.Popen(command, stdin=slave, stdout=stdout or slave,
+                                         stderr=slave, **options)
+            os.close(slave)
+            source = self.terminal
+        else:
+            self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, **options)
+            source = self.proc.stdout.fileno()
+        self.child = fdpexpect.fdspawn(source, timeout=timeout)
+        self.child.logfile_read = self.screen
 
     def __enter__(self):
         return self
 
     def __exit__(self, *_):
         end(self.proc)
+        if self.terminal is not None:
+            os.close(self.terminal)
         for pipe in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
             try:
-                pipe.close()
+                if pipe:
+                    pipe.close()
             except BrokenPipeError:  # the game is gone; nothing is left to send
                 pass
 
+    def expect(self, text, what):
+        """Waits for `text` (bytes) to come next; fails saying what came instead."""
+        import pexpect
+        try:
+            self.child.expect_exact(text)
+        except pexpect.EOF:
+            raise AssertionError(f"{what}: the output ended; it shows "
+                                 f"{self.screen.getvalue()[-300:]!r}") from None
+        except pexpect.TIMEOUT:
+            raise AssertionError(f"not within {self.timeout}s: {what}; it shows "
+                                 f"{self.screen.getvalue()[-300:]!r}") from None
+
     def line(self):
         """The next whole line the game writes, without its line end."""
-        for left in deadline(self.timeout, lambda: f"a whole line; got {self.pending!r}"):
-            if b"\n" in self.pending:
-                break
-            ready, _, _ = select.select([self.proc.stdout], [], [], left)
-            if ready:
-                chunk = os.read(self.proc.stdout.fileno(), 65536)
-                if not chunk:
-                    raise AssertionError(f"output ended inside a line: {self.pending!r}")
-                self.pending += chunk
-        raw, self.pending = self.pending.split(b"\n", 1)
-        raw += b"\n"
+        self.expect(b"\n", "a whole line")
+        raw = self.child.before + b"\n"
         if not raw.endswith(self.newline) or raw[:-len(self.newline)].endswith(b"\r"):
             raise AssertionError(f"line {raw!r} does not end in {self.newline!r}")
         return raw[:-len(self.newline)].decode("ascii")
@@ -231,13 +256,28 @@ class Player:
         return [self.line() for _ in range(count)]
 
     def send(self, text):
+        """Sends a line over the pipe."""
         self.proc.stdin.write(text.encode("ascii") + self.newline)
         self.proc.stdin.flush()
+
+    def wait_for(self, text):
+        """Waits until the terminal shows `text` after what was waited for before."""
+        self.expect(text.encode("ascii"), f"{text!r} shown")
+
+    def type(self, keys):
+        """Types `keys` at the terminal."""
+        os.write(self.terminal, keys.encode("ascii"))
+
+    def shown(self):
+        """All the terminal has shown of a game that has ended, as its lines."""
+        import pexpect
+        self.child.expect(pexpect.EOF)
+        return self.screen.getvalue().decode("ascii").replace("\r\n", "\n").split("\n")
 
     def finish(self):
         """Closes the game's input; returns (rest of its output, its stderr, status)."""
         out, err = self.proc.communicate(timeout=self.timeout)
-        return self.pending + out, err, self.proc.returncode
+        return self.child.buffer + out, err, self.proc.returncode
 
     def bisect(self):
         """Plays a whole game by halving, checking each line as it comes.

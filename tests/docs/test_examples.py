@@ -8,12 +8,10 @@ game when either changes."""
 import calendar
 import os
 import re
-import select
-import subprocess
 import time
 import unittest
 
-from player import GAME, PINNED, PRESS_ENTER, SOURCE, deadline, end, hidden_number, needs, pinned
+from player import GAME, PINNED, PRESS_ENTER, SOURCE, Player, hidden_number, needs, pinned
 
 needs("ZGADYWANKA", faketime=True)
 
@@ -46,35 +44,14 @@ def second_drawing(number):
 def screen_of(typed, when):
     """What a terminal shows of a game played at `when`: each line of `typed`
     typed after the prompt before it, then Enter after the win."""
-    master, slave = os.openpty()
-    proc = subprocess.Popen([GAME], stdin=slave, stdout=slave, stderr=slave, env=pinned(when))
-    os.close(slave)
-    screen = b""
-
-    def wait_for(text, count):
-        nonlocal screen
-        for left in deadline(20, lambda: f"{text!r} shown; screen: {screen!r}"):
-            if screen.count(text.encode()) >= count:
-                return
-            if select.select([master], [], [], left)[0]:
-                screen += os.read(master, 65536)
-
-    try:
-        for count, line in enumerate(typed, 1):
-            wait_for("Sprobuj", count)
-            os.write(master, line.encode() + b"\n")
-        wait_for(PRESS_ENTER, 1)
-        os.write(master, b"\n")
-        proc.wait(timeout=20)
-        while select.select([master], [], [], 0.5)[0]:
-            try:
-                screen += os.read(master, 65536)
-            except OSError:  # the terminal is closed
-                break
-    finally:
-        end(proc)
-        os.close(master)
-    return screen.decode("ascii").replace("\r\n", "\n").split("\n")
+    with Player([GAME], terminal=True, env=pinned(when)) as player:
+        for line in typed:
+            player.wait_for("Sprobuj")
+            player.type(line + "\n")
+        player.wait_for(PRESS_ENTER)
+        player.type("\n")
+        player.proc.wait(timeout=20)
+        return player.shown()
 
 
 class Examples(unittest.TestCase):
