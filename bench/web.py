@@ -16,6 +16,17 @@ on a first visit at or before the load event, on a repeat visit within a
 frame (16 ms) of it; each answer within one frame. Figures are medians and
 worst cases; a goal is met by the median. Exits with status 1, naming each,
 when a goal is missed.
+
+The repeat visit's prompt comes after the load event, and nothing in the
+page can mend that: Chromium hands the page the module's response only
+after it has drawn the page's first frame, and then fires the load event
+before the compiled module can come back. A `fetch` does not hold the load
+event; only images, styles and fonts do. Preloading the module and
+compiling it as it arrives is what brings the prompt within a frame of it.
+
+Thirty loads, not ten: the first loads after the browser starts are the
+slowest, so that the medians of runs of ten differ from run to run more
+than those of thirty. The worst first visit is one of those first loads.
 """
 
 import os
