@@ -3,9 +3,11 @@
 # CMakePresets.json includes: its configure, build, test, package and
 # workflow presets, and its record, the configure preset's vendor object
 # "zgadywanka". targets/common.json holds what the targets build on (the
-# hidden presets of each kind, with their kind's record), and the Debian
-# releases the project is proven on are CMakePresets.json's own vendor
-# object. A target is a configure preset that has a package preset. The
+# hidden presets of each kind, with their kind's record), and CMakePresets.json's
+# own vendor object names the Debian releases the project is proven on
+# (debianReleases, each a codename and a version) and, by its code name, the
+# one CI's machines run (machine), where the release is made. A target is a
+# configure preset that has a package preset. The
 # record's fields, each followed through "inherits" (the first preset that
 # sets it gives it), but packages, which every preset on the way adds to:
 #   packages  the Debian packages its build and tests need, ARCH-qualified
@@ -13,8 +15,11 @@
 #   recommends  true where those packages work only with what they
 #             recommend (Wine's libraries and fonts): they are installed with it
 #   debian    the Debian architecture of its programs, for a Linux target
-#   deb       the home page's words for its .deb, after the Debian releases'
-#             names, for a target that ships one (for its architecture)
+#   deb       true for a target that ships a .deb (for its architecture)
+#   debDownload  the home page's words for that .deb, after the names of
+#             the Debian releases it is for
+#   releases  the code names of the Debian releases it is built and tested
+#             on, and its .deb made for; all of them where it names none
 #   download  how the home page names the machines its download is for
 #   elf       words the ELF header of its program holds (readelf -h), the
 #             machine first, for a Linux target
@@ -29,10 +34,11 @@
 # zgadywanka_read_targets(FILE) sets ZGADYWANKA_TARGETS, the targets' preset
 # names in the order the files are included, and for each preset P
 # ZGADYWANKA_TARGET_<P>_<F> for F in system, processor, cpu, packages (a
-# list), recommends (ON or OFF), debian, deb, download, elf (a list), runs
-# and qemu, empty where the
-# preset has none; and ZGADYWANKA_DEBIAN_RELEASES, the releases as
-# CODENAME:VERSION, the one these machines run first.
+# list), recommends and deb (ON or OFF), debDownload, releases (a list),
+# debian, download, elf (a list), runs and qemu, empty where the preset has
+# none; ZGADYWANKA_DEBIAN_RELEASES, the releases as CODENAME:VERSION; and
+# ZGADYWANKA_CI_MACHINE, the code name of CI's machines' release. A release
+# that is none of those, named by a target or as CI's, stops it.
 # zgadywanka_write_targets(FILE OUT) writes what the page's maker and the
 # tests read of them as JSON; cmake/scripts/print-targets.cmake prints them for CI.
 
@@ -182,15 +188,18 @@ function(zgadywanka_read_targets file)
         list(GET _emulator ${_at} _cpu)
       endif()
     endif()
-    foreach(_field debian deb download elf runs qemu)
+    foreach(_field debian deb debDownload releases download elf runs qemu)
       _zgadywanka_field(_value "${_configure}" "${_chain}" vendor zgadywanka ${_field})
-      if(_field STREQUAL "elf" AND _value)
+      if(_field MATCHES "^(elf|releases)$" AND _value)
         _zgadywanka_words(_value "${_value}")
       endif()
       if(_value OR NOT _field STREQUAL "qemu") # a record's qemu before the emulator's
         set(_${_field} "${_value}")
       endif()
     endforeach()
+    if(NOT _deb)
+      set(_deb OFF)
+    endif()
     _zgadywanka_field(_recommends "${_configure}" "${_chain}" vendor zgadywanka recommends)
     if(NOT _recommends)
       set(_recommends OFF)
@@ -204,7 +213,9 @@ function(zgadywanka_read_targets file)
       _zgadywanka_words(_words "${_value}")
       list(APPEND _packages ${_words})
     endforeach()
-    foreach(_field system processor cpu packages recommends debian deb download elf runs qemu)
+    set(_${_preset}_releases "${_releases}")
+    foreach(_field system processor cpu packages recommends debian deb debDownload download elf
+                   runs qemu)
       set(${_target}_${_field} "${_${_field}}" PARENT_SCOPE)
     endforeach()
   endforeach()
@@ -214,41 +225,78 @@ function(zgadywanka_read_targets file)
   string(JSON _count LENGTH "${_json}" vendor zgadywanka debianReleases)
   math(EXPR _last "${_count} - 1")
   set(_releases "")
+  set(_codenames "")
   foreach(_i RANGE ${_last})
     string(JSON _codename GET "${_json}" vendor zgadywanka debianReleases ${_i} codename)
     string(JSON _version GET "${_json}" vendor zgadywanka debianReleases ${_i} version)
     list(APPEND _releases ${_codename}:${_version})
+    list(APPEND _codenames ${_codename})
   endforeach()
   set(ZGADYWANKA_DEBIAN_RELEASES ${_releases} PARENT_SCOPE)
+  string(JSON _machine ERROR_VARIABLE _none GET "${_json}" vendor zgadywanka machine)
+  if(_none OR NOT _machine IN_LIST _codenames)
+    message(FATAL_ERROR "${file}: CI's machines' release, vendor.zgadywanka.machine, "
+                        "is none of its debianReleases (${_codenames})")
+  endif()
+  set(ZGADYWANKA_CI_MACHINE ${_machine} PARENT_SCOPE)
+  # A target that names no releases is built on every one.
+  foreach(_preset IN LISTS _targets)
+    if(NOT _${_preset}_releases)
+      set(_${_preset}_releases ${_codenames})
+    endif()
+    foreach(_release IN LISTS _${_preset}_releases)
+      if(NOT _release IN_LIST _codenames)
+        message(FATAL_ERROR "${file}: the target ${_preset} names the release ${_release}, "
+                            "which is none of debianReleases (${_codenames})")
+      endif()
+    endforeach()
+    set(ZGADYWANKA_TARGET_${_preset}_releases ${_${_preset}_releases} PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+# _zgadywanka_json_words(OUT LIST): LIST as a JSON array of strings.
+function(_zgadywanka_json_words out)
+  set(_words "[]")
+  set(_w 0)
+  foreach(_word IN LISTS ARGN)
+    string(JSON _words SET "${_words}" ${_w} "\"${_word}\"")
+    math(EXPR _w "${_w} + 1")
+  endforeach()
+  set(${out} "${_words}" PARENT_SCOPE)
 endfunction()
 
 # zgadywanka_write_targets(FILE OUT): each target's preset, system,
-# processor, Debian architecture, page's words and ELF words, and each
-# Debian release's version, as JSON.
+# processor, Debian architecture, whether it ships a .deb, the page's words,
+# its ELF words and its releases, and each Debian release's code name and
+# version, and CI's machines' release, as JSON.
 function(zgadywanka_write_targets file out)
   zgadywanka_read_targets(${file})
-  set(_json "{\"targets\": [], \"debianReleases\": []}")
+  set(_json "{\"targets\": [], \"debianReleases\": [], \"machine\": \"${ZGADYWANKA_CI_MACHINE}\"}")
   set(_i 0)
   foreach(_preset IN LISTS ZGADYWANKA_TARGETS)
     set(_target "{\"preset\": \"${_preset}\"}")
-    foreach(_field system processor debian deb download)
+    foreach(_field system processor debian debDownload download)
       string(JSON _target SET "${_target}" ${_field} "\"${ZGADYWANKA_TARGET_${_preset}_${_field}}\"")
     endforeach()
-    set(_words "[]")
-    set(_w 0)
-    foreach(_word IN LISTS ZGADYWANKA_TARGET_${_preset}_elf)
-      string(JSON _words SET "${_words}" ${_w} "\"${_word}\"")
-      math(EXPR _w "${_w} + 1")
+    if(ZGADYWANKA_TARGET_${_preset}_deb)
+      string(JSON _target SET "${_target}" deb true)
+    else()
+      string(JSON _target SET "${_target}" deb false)
+    endif()
+    foreach(_field elf releases)
+      _zgadywanka_json_words(_words ${ZGADYWANKA_TARGET_${_preset}_${_field}})
+      string(JSON _target SET "${_target}" ${_field} "${_words}")
     endforeach()
-    string(JSON _target SET "${_target}" elf "${_words}")
     string(JSON _json SET "${_json}" targets ${_i} "${_target}")
     math(EXPR _i "${_i} + 1")
   endforeach()
   set(_i 0)
   foreach(_release IN LISTS ZGADYWANKA_DEBIAN_RELEASES)
     string(REPLACE ":" ";" _release ${_release})
+    list(GET _release 0 _codename)
     list(GET _release 1 _version)
-    string(JSON _json SET "${_json}" debianReleases ${_i} "{\"version\": \"${_version}\"}")
+    string(JSON _json SET "${_json}" debianReleases ${_i}
+           "{\"codename\": \"${_codename}\", \"version\": \"${_version}\"}")
     math(EXPR _i "${_i} + 1")
   endforeach()
   file(WRITE ${out} "${_json}\n")

@@ -50,9 +50,11 @@ def read_items(path):
         return [line.strip() for line in f if line.strip()]
 
 
-def debian_releases(targets):
-    """The Debian releases, as a Polish reader lists them: Debian 12 i 13."""
-    versions = [release["version"] for release in targets["debianReleases"]]
+def debian_releases(targets, codenames=None):
+    """The Debian releases (those of `codenames`, if given), as a Polish reader
+    lists them: Debian 12 i 13."""
+    versions = [release["version"] for release in targets["debianReleases"]
+                if codenames is None or release["codename"] in codenames]
     if len(versions) > 1:
         versions = [", ".join(versions[:-1]), versions[-1]]
     return "Debian " + " i ".join(versions)
@@ -72,8 +74,8 @@ def kinds(targets):
                        target["download"], kind) for target in ours]
         if system == "Windows":  # the installers and archives first, then Debian's packages
             found += [(f"_{target['debian']}\\.deb$",
-                       f"{debian_releases(targets)} {target['deb']} ({target['debian']})",
-                       "pakiet .deb") for target in debs]
+                       f"{debian_releases(targets, target['releases'])} {target['debDownload']} "
+                       f"({target['debian']})", "pakiet .deb") for target in debs]
     return found + SOURCES
 
 
@@ -133,7 +135,9 @@ def main():
         targets = json.load(f)
     facts.update(news=news_html(read_items(args.news)),
                  downloads=downloads_html(args.downloads, targets),
-                 debian=html.escape(debian_releases(targets)),
+                 debian=html.escape(debian_releases(targets, {
+                     release for target in targets["targets"] if target["deb"]
+                     for release in target["releases"]})),
                  windows=html.escape(windows_installers(targets)))
 
     def fill(match):

@@ -3,11 +3,12 @@
 # of this machine, of the presets and of the commit, each read here once.
 #   this_release       prints this machine's Debian release, by its code name
 #   releases           prints the Debian releases CI proves the game on, as the
-#                      presets name them, by code name, one a line, the one these
-#                      machines run first
+#                      presets name them, by code name, one a line
+#   machine            prints the release CI's machines run, by code name, on
+#                      which the release is made
 #   native             prints this machine's Debian architecture
-#   cross_hosts        prints the other Debian architectures the targets ship a
-#                      .deb for, one a line
+#   cross_hosts RELEASE  prints the other Debian architectures the targets
+#                      ship a .deb for on RELEASE, one a line
 #   qemu_cpu ARCH      prints the processor qemu emulates for ARCH's programs,
 #                      as the target's emulator sets it, if it does
 #   source_date [REV]  exports SOURCE_DATE_EPOCH, which every package and the
@@ -21,12 +22,17 @@ releases() {
   cmake -D PRINT=releases -P cmake/scripts/print-targets.cmake | cut -d " " -f 1
 }
 
+machine() {
+  cmake -D PRINT=machine -P cmake/scripts/print-targets.cmake
+}
+
 native() {
   dpkg --print-architecture
 }
 
 cross_hosts() {
-  cmake -D PRINT=debs -P cmake/scripts/print-targets.cmake | cut -d " " -f 1 | { grep -vx "$(native)" || true; }
+  cmake -D PRINT=debs -D RELEASE="$1" -P cmake/scripts/print-targets.cmake | cut -d " " -f 1 |
+    { grep -vx "$(native)" || true; }
 }
 
 qemu_cpu() {
