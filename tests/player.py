@@ -132,12 +132,15 @@ def end(proc):
     /dev/shm for it. The library removes its files only when the process it
     was loaded into exits normally: a game killed by a signal, or an emulator,
     which exits without the C library's clean-up, leaves them behind. Left
-    there, they would refuse the faketime wrapper a later process of that id."""
+    there, they would refuse the faketime wrapper a later process of that id.
+    Files of that name that another user's process left, which had the same
+    id before (ids are reused, soon where there are few), are not this
+    game's, and not this user's to remove: they stay."""
     if proc.poll() is None:
         proc.kill()
         proc.wait()
     for name in (f"faketime_shm_{proc.pid}", f"sem.faketime_sem_{proc.pid}"):
-        with contextlib.suppress(FileNotFoundError):
+        with contextlib.suppress(FileNotFoundError, PermissionError):
             os.remove(os.path.join("/dev/shm", name))
 
 
