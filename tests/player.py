@@ -144,6 +144,37 @@ def end(proc):
             os.remove(os.path.join("/dev/shm", name))
 
 
+def end_all_since(started, timeout=20):
+    """Removes what libfaketime kept in /dev/shm for processes that a test
+    started through others (a terminal and the game in it, launched from a
+    menu) since `started` (time.time()), once they have ended, within
+    `timeout` seconds: `end` knows only the process it started, and a file
+    left for an id would meet the next process of that id."""
+    left = {}
+    for path in glob.glob("/dev/shm/faketime_shm_*") + glob.glob("/dev/shm/sem.faketime_sem_*"):
+        with contextlib.suppress(FileNotFoundError):
+            info = os.stat(path)
+            if info.st_uid == os.getuid() and info.st_mtime >= started:
+                left[path] = int(path.rsplit("_", 1)[1])
+
+    def running(pid):
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return False
+        return True
+
+    # A process still running by then (one of another test that has taken a
+    # freed id, say) keeps its files.
+    end_at = time.monotonic() + timeout
+    while any(running(pid) for pid in left.values()) and time.monotonic() < end_at:
+        time.sleep(0.2)
+    for path, pid in left.items():
+        if not running(pid):
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(path)
+
+
 def deadline(timeout, failure):
     """The tests' one deadline loop: yields the seconds left, again and again,
     until `timeout` seconds have passed, then fails the test with the text

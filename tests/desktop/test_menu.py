@@ -16,7 +16,8 @@ import tempfile
 import time
 import unittest
 
-from player import GREETING, PRESS_ENTER, hidden, needs, pinned, poll, prompt, staged, tool, win
+from player import (GREETING, PRESS_ENTER, end_all_since, hidden, needs, pinned, poll, prompt,
+                    staged, tool, win)
 
 needs("ZGADYWANKA", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "ZGADYWANKA_ID", "CMAKE_COMMAND",
       tools=("desktop-file-validate", "appstreamcli", "Xvfb", "xterm", "xdotool", "gio"),
@@ -94,6 +95,7 @@ class Menu(unittest.TestCase):
                               capture_output=True, text=True, check=False).stdout.split()
 
     def test_played_from_the_menu_entry(self):
+        self.addCleanup(end_all_since, time.time())
         usr = staged(os.path.join(self.tmp.name, "root"))
         screen_log = os.path.join(self.tmp.name, "screen")
         resources = os.path.join(self.tmp.name, "resources")
