@@ -7,11 +7,12 @@
 # halving, photographed by xwd when the game asks for Enter. Run it after a
 # change that the picture would show, and commit what it writes; builds use
 # the committed file. Needs Debian's xvfb, xterm, xdotool, x11-apps (xwd),
-# netpbm, fonts-dejavu-core and libfaketime.
+# netpbm, fonts-dejavu-core, libfaketime and dpkg-dev.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=$(realpath "${1:-build/zgadywanka}")
-faketime=$(find /usr/lib -path '*/faketime/libfaketime.so.1' -print -quit)
+# libfaketime of this machine's architecture, whose programs xterm and the game are.
+faketime=/usr/lib/$(dpkg-architecture -qDEB_BUILD_MULTIARCH)/faketime/libfaketime.so.1
 pinned=(env LD_PRELOAD="$faketime" FAKETIME="2026-03-01 12:00:00" TZ=UTC)
 work=$(mktemp -d)
 # Xvfb and xterm, ended whatever happens; the game ends with its terminal.
