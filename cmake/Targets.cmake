@@ -39,8 +39,11 @@
 # none; ZGADYWANKA_DEBIAN_RELEASES, the releases as CODENAME:VERSION; and
 # ZGADYWANKA_CI_MACHINE, the code name of CI's machines' release. A release
 # that is none of those, named by a target or as CI's, stops it.
-# zgadywanka_write_targets(FILE OUT) writes what the page's maker and the
-# tests read of them as JSON; cmake/scripts/print-targets.cmake prints them for CI.
+# zgadywanka_targets_json(FILE OUT) sets OUT to all of that as JSON, the one
+# form in which everything else reads the records: the build writes it as
+# targets.json for the page's maker and the tests
+# (zgadywanka_write_targets(FILE OUT)), and cmake/scripts/print-targets.cmake
+# prints it for CI's scripts, which query it with jq (.ci/lib/facts.sh).
 
 # _zgadywanka_preset_files(OUT FILE): FILE and every presets file it
 # includes, depth first, each once; an included file's path is relative to
@@ -52,7 +55,10 @@ function(_zgadywanka_preset_files out file)
   endif()
   list(APPEND _files ${file})
   file(READ ${file} _json)
-  string(JSON _type TYPE "${_json}") # stops on a file that is no JSON
+  string(JSON _type ERROR_VARIABLE _error TYPE "${_json}")
+  if(_error)
+    message(FATAL_ERROR "${file}: ${_error}")
+  endif()
   get_filename_component(_folder ${file} DIRECTORY)
   string(JSON _count ERROR_VARIABLE _none LENGTH "${_json}" include)
   if(NOT _none AND _count GREATER 0)
@@ -265,25 +271,27 @@ function(_zgadywanka_json_words out)
   set(${out} "${_words}" PARENT_SCOPE)
 endfunction()
 
-# zgadywanka_write_targets(FILE OUT): each target's preset, system,
-# processor, Debian architecture, whether it ships a .deb, the page's words,
-# its ELF words and its releases, and each Debian release's code name and
-# version, and CI's machines' release, as JSON.
-function(zgadywanka_write_targets file out)
+# zgadywanka_targets_json(FILE OUT): {"targets": [...], "debianReleases":
+# [{"codename", "version"}...], "machine"}, each target an object of its
+# preset and every field zgadywanka_read_targets sets, lists as arrays and
+# ON/OFF as true/false.
+function(zgadywanka_targets_json file out)
   zgadywanka_read_targets(${file})
   set(_json "{\"targets\": [], \"debianReleases\": [], \"machine\": \"${ZGADYWANKA_CI_MACHINE}\"}")
   set(_i 0)
   foreach(_preset IN LISTS ZGADYWANKA_TARGETS)
     set(_target "{\"preset\": \"${_preset}\"}")
-    foreach(_field system processor debian debDownload download)
+    foreach(_field system processor cpu debian debDownload download runs qemu)
       string(JSON _target SET "${_target}" ${_field} "\"${ZGADYWANKA_TARGET_${_preset}_${_field}}\"")
     endforeach()
-    if(ZGADYWANKA_TARGET_${_preset}_deb)
-      string(JSON _target SET "${_target}" deb true)
-    else()
-      string(JSON _target SET "${_target}" deb false)
-    endif()
-    foreach(_field elf releases)
+    foreach(_field deb recommends)
+      if(ZGADYWANKA_TARGET_${_preset}_${_field})
+        string(JSON _target SET "${_target}" ${_field} true)
+      else()
+        string(JSON _target SET "${_target}" ${_field} false)
+      endif()
+    endforeach()
+    foreach(_field packages elf releases)
       _zgadywanka_json_words(_words ${ZGADYWANKA_TARGET_${_preset}_${_field}})
       string(JSON _target SET "${_target}" ${_field} "${_words}")
     endforeach()
@@ -299,5 +307,11 @@ function(zgadywanka_write_targets file out)
            "{\"codename\": \"${_codename}\", \"version\": \"${_version}\"}")
     math(EXPR _i "${_i} + 1")
   endforeach()
+  set(${out} "${_json}" PARENT_SCOPE)
+endfunction()
+
+# zgadywanka_write_targets(FILE OUT): that JSON, written to the file OUT.
+function(zgadywanka_write_targets file out)
+  zgadywanka_targets_json(${file} _json)
   file(WRITE ${out} "${_json}\n")
 endfunction()

@@ -1,11 +1,19 @@
-# shellcheck shell=bash
-# Sourced by the scripts of .ci/, run from the project's root: what CI knows
-# of this machine, of the presets and of the commit, each read here once.
+# shellcheck shell=bash disable=SC2016 # the $names in jq's programs are jq's
+# Sourced by the scripts of .ci/: what CI knows of this machine, of the
+# presets and of the commit, each read here once. The targets' records and
+# the Debian releases are read by cmake/Targets.cmake, the build's own
+# reader, as the JSON the build writes as targets.json
+# (cmake/scripts/print-targets.cmake), once, here, and queried with jq: a
+# record that cannot be read stops the script that sources this, with the
+# file and why. It needs cmake and jq (.ci/install installs them first).
+#   records JQ-ARGUMENT...  runs jq -r with those arguments on that JSON
 #   this_release       prints this machine's Debian release, by its code name
 #   releases           prints the Debian releases CI proves the game on, as the
 #                      presets name them, by code name, one a line
 #   machine            prints the release CI's machines run, by code name, on
 #                      which the release is made
+#   presets RELEASE [SYSTEM]  prints the presets of the targets built on
+#                      RELEASE (for CMAKE_SYSTEM_NAME SYSTEM), one a line
 #   native             prints this machine's Debian architecture
 #   cross_hosts RELEASE  prints the other Debian architectures the targets
 #                      ship a .deb for on RELEASE, one a line
@@ -14,16 +22,27 @@
 #   source_date [REV]  exports SOURCE_DATE_EPOCH, which every package and the
 #                      manual page are dated by, as REV's commit time (HEAD's)
 
+facts_records=$(cmake -P "${BASH_SOURCE[0]%/*}/../../cmake/scripts/print-targets.cmake")
+records() {
+  jq -r "$@" <<<"$facts_records"
+}
+
 this_release() {
   sed -n 's/^VERSION_CODENAME=//p' /etc/os-release
 }
 
 releases() {
-  cmake -D PRINT=releases -P cmake/scripts/print-targets.cmake | cut -d " " -f 1
+  records '.debianReleases[].codename'
 }
 
 machine() {
-  cmake -D PRINT=machine -P cmake/scripts/print-targets.cmake
+  records '.machine'
+}
+
+presets() {
+  records --arg release "$1" --arg system "${2-}" \
+    '.targets[] | select(.releases | index($release)) |
+     select($system == "" or .system == $system) | .preset'
 }
 
 native() {
@@ -31,12 +50,13 @@ native() {
 }
 
 cross_hosts() {
-  cmake -D PRINT=debs -D RELEASE="$1" -P cmake/scripts/print-targets.cmake | cut -d " " -f 1 |
-    { grep -vx "$(native)" || true; }
+  records --arg release "$1" --arg native "$(native)" \
+    '[.targets[] | select(.deb and (.releases | index($release)) and .debian != $native) |
+      .debian] | unique[]'
 }
 
 qemu_cpu() {
-  cmake -D PRINT=debs -P cmake/scripts/print-targets.cmake | awk -v arch="$1" '$1 == arch { print $2 }'
+  records --arg arch "$1" '.targets[] | select(.deb and .debian == $arch) | .cpu | select(. != "")'
 }
 
 source_date() {

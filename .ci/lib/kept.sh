@@ -107,8 +107,8 @@ kept_report() {
     rm -rf "$ZGADYWANKA_CI_KEPT"
     return 0
   fi
-  releases=$(cd "$kept_root" && cmake -D PRINT=releases -P cmake/scripts/print-targets.cmake |
-    cut -d " " -f 1) || true
+  # shellcheck disable=SC1091 # the first script's tree's facts
+  releases=$(bash -c 'source "$1/.ci/lib/facts.sh" && releases' kept "$kept_root") || true
   commit=$(git -C "$kept_root" rev-parse --short HEAD 2>/dev/null) || true
   echo
   echo "What failed, kept in $ZGADYWANKA_CI_KEPT:"

@@ -4,15 +4,22 @@ named for the file, the workflow running all four steps, and nothing of
 another target's; the file every target builds on holds hidden presets
 only. Guards a target's file that is not included (its downloads would
 silently drop out of CI and the release), and a target whose presets stand
-in another file, so that dropping its file would leave half of it behind."""
+in another file, so that dropping its file would leave half of it behind.
+The records are read by the build's reader alone: what CI's scripts query
+is the JSON the build wrote, and a record that cannot be read stops them
+with its file's name."""
 
 import glob
 import json
 import os
+import shutil
+import subprocess
+import tempfile
 import unittest
 
 from player import SOURCE
 
+PRINT = "cmake/scripts/print-targets.cmake"
 KINDS = ("configurePresets", "buildPresets", "testPresets", "packagePresets", "workflowPresets")
 STEPS = ["configure", "build", "test", "package"]
 
@@ -51,6 +58,28 @@ class Targets(unittest.TestCase):
         for kind in KINDS:
             for preset in presets.get(kind, []):
                 self.assertNotIn(preset["name"], names, f"{kind} of CMakePresets.json")
+
+    def test_scripts_read_what_the_build_wrote(self):
+        printed = subprocess.run([os.environ["CMAKE_COMMAND"], "-P", os.path.join(SOURCE, PRINT)],
+                                 capture_output=True, text=True, check=True).stdout
+        self.assertEqual(json.loads(printed),
+                         load(os.path.join(os.environ["ZGADYWANKA_BUILD_DIR"], "targets.json")))
+
+    def test_a_record_that_cannot_be_read_stops_them_and_is_named(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for path in ("CMakePresets.json", "cmake/Targets.cmake", PRINT, ".ci/lib/facts.sh"):
+                os.makedirs(os.path.dirname(os.path.join(tmp, path)), exist_ok=True)
+                shutil.copy(os.path.join(SOURCE, path), os.path.join(tmp, path))
+            shutil.copytree(os.path.join(SOURCE, "targets"), os.path.join(tmp, "targets"))
+            broken = os.path.join(tmp, "targets", "web.json")
+            with open(broken, "r+", encoding="utf-8") as f:
+                f.truncate(len(f.read()) // 2)
+            # As CI's scripts source it.
+            script = 'set -euo pipefail; source "$1/.ci/lib/facts.sh"; echo read'
+            done = subprocess.run(["bash", "-c", script, "-", tmp], capture_output=True, text=True,
+                                  check=False)
+            self.assertNotIn("read", done.stdout)
+            self.assertIn(broken, " ".join(done.stderr.split()))
 
 
 if __name__ == "__main__":
