@@ -14,6 +14,10 @@
 #                      which the release is made
 #   presets RELEASE [SYSTEM]  prints the presets of the targets built on
 #                      RELEASE (for CMAKE_SYSTEM_NAME SYSTEM), one a line
+#   built_on           prints, for each static Linux program, its preset and
+#                      the release it is built on, where CI builds and the
+#                      release makes it: CI's machines' release where it is
+#                      one of the target's, else the newest of them
 #   native             prints this machine's Debian architecture
 #   cross_hosts RELEASE  prints the other Debian architectures the targets
 #                      ship a .deb for on RELEASE, one a line
@@ -43,6 +47,14 @@ presets() {
   records --arg release "$1" --arg system "${2-}" \
     '.targets[] | select(.releases | index($release)) |
      select($system == "" or .system == $system) | .preset'
+}
+
+built_on() {
+  records '.machine as $machine |
+    (.debianReleases | map({(.codename): (.version | tonumber)}) | add) as $version |
+    .targets[] | select(.system == "Linux") |
+    "\(.preset) \(if .releases | index($machine) then $machine
+                  else .releases | max_by($version[.]) end)"'
 }
 
 native() {
