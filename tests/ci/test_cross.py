@@ -1,5 +1,5 @@
-""".ci/cross hands .ci/debian, for each foreign architecture a target names,
-the output folder or the folder of packages it was given as the caller
+""".ci/cross hands .ci/debian, for each foreign architecture a target ships
+a .deb for on the release it is given, and no other, the output folder or the folder of packages it was given as the caller
 meant it: from the caller's folder, not the repository's. Played on a copy
 of the script beside a stand-in .ci/debian that notes what it was given.
 Guards a relative folder that named another folder once the script had
@@ -14,7 +14,7 @@ import unittest
 
 from player import SOURCE, needs
 
-needs("ZGADYWANKA_BUILD_DIR", tools=("dpkg", "cmake"))
+needs("ZGADYWANKA_BUILD_DIR", tools=("dpkg", "cmake", "jq"))
 
 # The stand-in: notes its arguments, one to a line, in a file named for
 # the architecture it was given.
@@ -23,20 +23,22 @@ printf '%s\\n' "$@" >"$NOTES/$2"
 """
 
 
-def foreign():
-    """The Debian architectures the targets ship a .deb for, but this machine's."""
+def foreign(release):
+    """The Debian architectures the targets ship a .deb for on `release`, but
+    this machine's."""
     with open(os.path.join(os.environ["ZGADYWANKA_BUILD_DIR"], "targets.json"),
               encoding="utf-8") as f:
         targets = json.load(f)["targets"]
     native = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
                             check=True).stdout.strip()
-    return sorted({target["debian"] for target in targets if target["deb"]} - {native})
+    return sorted({target["debian"] for target in targets
+                   if target["deb"] and release in target["releases"]} - {native})
 
 
 class Cross(unittest.TestCase):
 
     def test_folders_from_the_callers_folder(self):
-        hosts = foreign()
+        hosts = foreign("bookworm")
         self.assertTrue(hosts, "no target has a foreign Debian architecture")
         with tempfile.TemporaryDirectory() as tmp:
             tree = os.path.join(tmp, "tree")
@@ -60,6 +62,7 @@ class Cross(unittest.TestCase):
                                            *given], cwd=caller, env=dict(os.environ, NOTES=notes),
                                           capture_output=True, text=True, check=False)
                     self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                    self.assertEqual(sorted(os.listdir(notes)), hosts)
                     for host in hosts:
                         with open(os.path.join(notes, host)) as f:
                             noted = f.read().splitlines()
