@@ -42,7 +42,7 @@ class Cross(unittest.TestCase):
         self.assertTrue(hosts, "no target has a foreign Debian architecture")
         with tempfile.TemporaryDirectory() as tmp:
             tree = os.path.join(tmp, "tree")
-            for path in (".ci/cross", ".ci/lib/facts.sh", ".ci/lib/timed.sh", ".ci/lib/kept.sh",
+            for path in (".ci/cross", ".ci/lib/facts.sh",
                          "CMakePresets.json",
                          "cmake/Targets.cmake", "cmake/scripts/print-targets.cmake"):
                 os.makedirs(os.path.dirname(os.path.join(tree, path)), exist_ok=True)

@@ -1,7 +1,7 @@
 """The README's commands to build and run all tests, and to set up and build
-the home page, are the ones CI runs on each release (.ci/legs), word for
-word, each on a line of its own, where `leg ` before it times it. (The web
-tests run its command that serves the page.)"""
+the home page, are the ones CI runs on each release, word for word, each a
+line of its own in CI's list of legs (.ci/CMakeLists.txt), in the README's
+order. (The web tests run its command that serves the page.)"""
 
 import os
 import re
@@ -18,7 +18,7 @@ def read(name):
 class Readme(unittest.TestCase):
 
     def test_ci_runs_the_readme_commands(self):
-        ci = [line.removeprefix("leg ") for line in read(".ci/legs").splitlines()]
+        ci = re.findall(r'^\s*"([^"\n]*)"\)?$', read(".ci/CMakeLists.txt"), re.MULTILINE)
         for title, skip in [("Build and run all tests", None),
                             ("Play in the browser", "python3 -m http.server")]:
             with self.subTest(title):

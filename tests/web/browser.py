@@ -19,9 +19,27 @@ import subprocess
 import tempfile
 import threading
 
-from player import poll, tool
+from player import SOURCE, poll, tool
 
 ENTER = "\ue007"  # the WebDriver key code of Enter
+AUDITS = os.path.join(SOURCE, "tests", "web", "audits")  # the audits' lock file and node_modules
+
+
+def installed(package):
+    """The file of `package` in tests/web/audits/node_modules, checked to be
+    the version the lock file pins; a missing or other one stops the run."""
+    with open(os.path.join(AUDITS, "package-lock.json"), encoding="utf-8") as f:
+        locked = json.load(f)["packages"][f"node_modules/{package}"]["version"]
+    try:
+        with open(os.path.join(AUDITS, "node_modules", package, "package.json"),
+                  encoding="utf-8") as f:
+            version = json.load(f)["version"]
+    except FileNotFoundError:
+        version = None
+    if version != locked:
+        raise SystemExit(f"{package} {locked} is not installed in {AUDITS} (found {version}): "
+                         "run .ci/install (or .ci/install --web), see HACKING.md")
+    return os.path.join(AUDITS, "node_modules", package)
 
 
 @contextlib.contextmanager

@@ -1,10 +1,8 @@
 """The web's standard audits of the built home page, served from 127.0.0.1,
 with the versions tests/web/audits/package-lock.json pins (.ci/install puts
-them in tests/web/audits/node_modules):
+them in tests/web/audits/node_modules); Lighthouse, which times the page,
+has a module of its own (web.lighthouse):
 
-- Lighthouse, as a phone with its default throttling, scores 100 in
-  performance, accessibility, best practices and SEO, each the median of
-  three runs;
 - axe-core finds no violation of the WCAG 2.0 to 2.2 A and AA rules or of its
   best practices, in light and dark, 360 pixels wide and at a desktop's
   width, before and after a won game;
@@ -16,38 +14,17 @@ them in tests/web/audits/node_modules):
 
 import json
 import os
-import statistics
 import subprocess
-import tempfile
 import unittest
 
-from browser import BROWSERS, serve
-from player import EVERY_NUMBER, SOURCE, needs, poll, tool
+from browser import BROWSERS, installed, serve
+from player import EVERY_NUMBER, needs, poll, tool
 
-needs("ZGADYWANKA_SITE", tools=("chromium", "chromedriver", "java", "node"))
+needs("ZGADYWANKA_SITE", tools=("chromium", "chromedriver", "java"))
 SITE = os.environ["ZGADYWANKA_SITE"]
-AUDITS = os.path.join(SOURCE, "tests", "web", "audits")
 TIMEOUT = 20
 
 
-def installed(package):
-    """The file of `package` in tests/web/audits/node_modules, checked to be
-    the version the lock file pins; a missing or other one stops the run."""
-    with open(os.path.join(AUDITS, "package-lock.json"), encoding="utf-8") as f:
-        locked = json.load(f)["packages"][f"node_modules/{package}"]["version"]
-    try:
-        with open(os.path.join(AUDITS, "node_modules", package, "package.json"),
-                  encoding="utf-8") as f:
-            version = json.load(f)["version"]
-    except FileNotFoundError:
-        version = None
-    if version != locked:
-        raise SystemExit(f"{package} {locked} is not installed in {AUDITS} (found {version}): "
-                         "run .ci/install (or .ci/install --web), see HACKING.md")
-    return os.path.join(AUDITS, "node_modules", package)
-
-
-LIGHTHOUSE = os.path.join(installed("lighthouse"), "cli", "index.js")
 AXE = os.path.join(installed("axe-core"), "axe.min.js")
 VNU = os.path.join(installed("vnu-jar"), "build", "dist", "vnu.jar")
 
@@ -107,38 +84,6 @@ class Audits(unittest.TestCase):
         cls.server = serve(SITE)
         cls.url = cls.server.__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
-
-    def lighthouse(self):
-        """One Lighthouse run on a phone: its category scores, and what
-        kept each audit below full marks."""
-        with tempfile.TemporaryDirectory() as tmp:
-            report = os.path.join(tmp, "report.json")
-            done = subprocess.run(
-                [tool("node"), LIGHTHOUSE, self.url, "--quiet", "--output=json",
-                 f"--output-path={report}",
-                 "--only-categories=performance,accessibility,best-practices,seo",
-                 "--chrome-flags=--headless=new --no-sandbox --disable-gpu"],
-                env=dict(os.environ, CHROME_PATH=tool("chromium"), HOME=tmp),
-                capture_output=True, text=True, timeout=300, check=False)
-            self.assertEqual(done.returncode, 0, done.stderr)
-            with open(report, encoding="utf-8") as f:
-                result = json.load(f)
-        scores = {name: category["score"] for name, category in result["categories"].items()}
-        short = [f"{name}: {audit.get('displayValue', audit['score'])}"
-                 for name, audit in result["audits"].items()
-                 if audit.get("score") is not None and audit["score"] < 1
-                 and audit["scoreDisplayMode"] in ("binary", "numeric", "metricSavings")]
-        return scores, short
-
-    def test_lighthouse_on_a_phone(self):
-        # The performance score moves from run to run with what else the
-        # machine is doing; as Lighthouse's own guidance on variability
-        # advises, each category is judged by its median over three runs.
-        runs = [self.lighthouse() for _ in range(3)]
-        scores = {name: statistics.median(scores[name] for scores, _ in runs)
-                  for name in runs[0][0]}
-        self.assertEqual(scores, dict.fromkeys(scores, 1), runs)
-        self.assertEqual(len(scores), 4, scores)
 
     def test_nu_html_checker(self):
         done = subprocess.run(
