@@ -23,7 +23,7 @@ cached() {
   if [[ ! -e $cached ]]; then
     echo "cache: making $cached"
     flock "$using"
-    rm -rf "$cache_folder/$name-"*
+    rm -rf --one-file-system "$cache_folder/$name-"*
     flock --unlock "$using"
     "$@" "$cached.new"
     mv "$cached.new" "$cached"
