@@ -9,7 +9,7 @@ written as HTML (ITEMS: the players' items of NEWS's newest entry, one a
 line, as cmake/scripts/print-news.cmake writes them), by the Debian
 releases, by which Windows
 each installer is for, or by the list of downloads. The releases and the words for each target's downloads are read
-from the build's targets.json (cmake/Targets.cmake), so from the
+from the build's targets.json (targets/records.py), so from the
 targets' records in the presets. With --downloads, that list is every file of a release in
 DIR, with its size; a file there that the page has no words for stops the
 build, so that no download goes unlisted. Without it, the page

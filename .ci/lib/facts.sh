@@ -1,11 +1,10 @@
 # shellcheck shell=bash disable=SC2016 # the $names in jq's programs are jq's
 # Sourced by the scripts of .ci/: what CI knows of this machine, of the
 # presets and of the commit, each read here once. The targets' records and
-# the Debian releases are read by cmake/Targets.cmake, the build's own
-# reader, as the JSON the build writes as targets.json
-# (cmake/scripts/print-targets.cmake), once, here, and queried with jq: a
-# record that cannot be read stops the script that sources this, with the
-# file and why. It needs cmake and jq (.ci/install installs them first).
+# the Debian releases are read once, by their one reader, targets/records.py,
+# and queried with jq: a record that cannot be read stops the script that
+# sources this, with the file and why. It needs python3 and jq (.ci/install
+# installs them first).
 #   records JQ-ARGUMENT...  runs jq -r with those arguments on that JSON
 #   this_release       prints this machine's Debian release, by its code name
 #   releases           prints the Debian releases CI proves the game on, as the
@@ -26,7 +25,7 @@
 #   source_date [REV]  exports SOURCE_DATE_EPOCH, which every package and the
 #                      manual page are dated by, as REV's commit time (HEAD's)
 
-facts_records=$(cmake -P "${BASH_SOURCE[0]%/*}/../../cmake/scripts/print-targets.cmake")
+facts_records=$(python3 "${BASH_SOURCE[0]%/*}/../../targets/records.py")
 records() {
   jq -r "$@" <<<"$facts_records"
 }

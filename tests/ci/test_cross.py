@@ -14,7 +14,7 @@ import unittest
 
 from player import SOURCE, needs
 
-needs("ZGADYWANKA_BUILD_DIR", tools=("dpkg", "cmake", "jq"))
+needs("ZGADYWANKA_BUILD_DIR", tools=("dpkg", "python3", "jq"))
 
 # The stand-in: notes its arguments, one to a line, in a file named for
 # the architecture it was given.
@@ -42,9 +42,7 @@ class Cross(unittest.TestCase):
         self.assertTrue(hosts, "no target has a foreign Debian architecture")
         with tempfile.TemporaryDirectory() as tmp:
             tree = os.path.join(tmp, "tree")
-            for path in (".ci/cross", ".ci/lib/facts.sh",
-                         "CMakePresets.json",
-                         "cmake/Targets.cmake", "cmake/scripts/print-targets.cmake"):
+            for path in (".ci/cross", ".ci/lib/facts.sh", "CMakePresets.json"):
                 os.makedirs(os.path.dirname(os.path.join(tree, path)), exist_ok=True)
                 shutil.copy(os.path.join(SOURCE, path), os.path.join(tree, path))
             shutil.copytree(os.path.join(SOURCE, "targets"), os.path.join(tree, "targets"))

@@ -5,21 +5,24 @@ another target's; the file every target builds on holds hidden presets
 only. Guards a target's file that is not included (its downloads would
 silently drop out of CI and the release), and a target whose presets stand
 in another file, so that dropping its file would leave half of it behind.
-The records are read by the build's reader alone: what CI's scripts query
-is the JSON the build wrote, and a record that cannot be read stops them
-with its file's name."""
+The records have one reader, targets/records.py: what CI's scripts query is
+the JSON the build wrote, and a record that cannot be read stops them with
+its file's name."""
 
 import glob
 import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
-from player import SOURCE
+from player import SOURCE, needs
 
-PRINT = "cmake/scripts/print-targets.cmake"
+needs("ZGADYWANKA_BUILD_DIR")
+
+READER = "targets/records.py"
 KINDS = ("configurePresets", "buildPresets", "testPresets", "packagePresets", "workflowPresets")
 STEPS = ["configure", "build", "test", "package"]
 
@@ -60,14 +63,14 @@ class Targets(unittest.TestCase):
                 self.assertNotIn(preset["name"], names, f"{kind} of CMakePresets.json")
 
     def test_scripts_read_what_the_build_wrote(self):
-        printed = subprocess.run([os.environ["CMAKE_COMMAND"], "-P", os.path.join(SOURCE, PRINT)],
+        printed = subprocess.run([sys.executable, os.path.join(SOURCE, READER)],
                                  capture_output=True, text=True, check=True).stdout
         self.assertEqual(json.loads(printed),
                          load(os.path.join(os.environ["ZGADYWANKA_BUILD_DIR"], "targets.json")))
 
     def test_a_record_that_cannot_be_read_stops_them_and_is_named(self):
         with tempfile.TemporaryDirectory() as tmp:
-            for path in ("CMakePresets.json", "cmake/Targets.cmake", PRINT, ".ci/lib/facts.sh"):
+            for path in ("CMakePresets.json", ".ci/lib/facts.sh"):
                 os.makedirs(os.path.dirname(os.path.join(tmp, path)), exist_ok=True)
                 shutil.copy(os.path.join(SOURCE, path), os.path.join(tmp, path))
             shutil.copytree(os.path.join(SOURCE, "targets"), os.path.join(tmp, "targets"))
