@@ -6,7 +6,9 @@ Exits with status 1, naming each, when a figure misses its goal.
 Needs cc, strace, valgrind and GNU time. The sizes of the shipped programs are
 those of the build folders next to the game's that exist: build-PRESET for
 each static Linux and Windows target's preset (the game's build lists them in
-targets.json) that was built.
+targets.json) that was built. The rate of guesses depends mostly on what a
+system call costs on the machine, which varies several times over between
+machines of one kind; the ratio to the floor does not.
 """
 
 import json
@@ -20,7 +22,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests"))
-from player import peak_kib, tool  # noqa: E402  (the tests' own helpers)
+from player import peak_kib, tool, write_calls  # noqa: E402  (the tests' own helpers)
 
 GUESSES = 1_000_000
 REPEATS = 5
@@ -39,16 +41,6 @@ def cpu_and_wall(command, source):
 def best_of(command, source):
     runs = [cpu_and_wall(command, source) for _ in range(REPEATS)]
     return min(cpu for cpu, _ in runs), min(wall for _, wall in runs)
-
-
-def writes_per_line(command, source, tmp):
-    trace = os.path.join(tmp, "trace")
-    with open(source, "rb") as stdin:
-        out = subprocess.run([tool("strace"), "-f", "-e", "trace=write", "-o", trace] + command,
-                             stdin=stdin, capture_output=True, check=False).stdout
-    with open(trace) as f:
-        writes = sum(1 for line in f if re.match(r"(\d+\s+)?write\(1,", line))
-    return writes / out.count(b"\n")
 
 
 def shipped_size(build, tmp):
@@ -89,7 +81,9 @@ def main():
 
         game_cpu, game_wall = best_of([game], stream)
         floor_cpu, _ = best_of([floor], stream)
-        writes = writes_per_line([game], short, tmp)
+        with open(short, "rb") as f:
+            out, calls = write_calls([game], f.read())
+        writes = len(calls) / out.count(b"\n")
         peaks = (peak_kib([game], letters)[0], peak_kib([game], short)[0])
         # Each row: the measure, its figure, its goal and whether it is met
         # (None: no goal).

@@ -7,12 +7,12 @@
 # halving, photographed by xwd when the game asks for Enter. Run it after a
 # change that the picture would show, and commit what it writes; builds use
 # the committed file. Needs Debian's xvfb, xterm, xdotool, x11-apps (xwd),
-# netpbm, fonts-dejavu-core, libfaketime and dpkg-dev.
+# netpbm, fonts-dejavu-core, libfaketime and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=$(realpath "${1:-build/zgadywanka}")
-# libfaketime of this machine's architecture, whose programs xterm and the game are.
-faketime=/usr/lib/$(dpkg-architecture -qDEB_BUILD_MULTIARCH)/faketime/libfaketime.so.1
+# The libfaketime that xterm, and the game in it, load.
+faketime=$(python3 tests/faketime.py library "$(command -v xterm)")
 pinned=(env LD_PRELOAD="$faketime" FAKETIME="2026-03-01 12:00:00" TZ=UTC)
 work=$(mktemp -d)
 # Xvfb and xterm, ended whatever happens; the game ends with its terminal.
@@ -42,20 +42,13 @@ started+=($!)
 sleep 2
 window=$(xdotool search --onlyvisible --class xterm | head -n 1)
 xdotool mousemove --window "$window" 20 20
-low=1
-high=150
-while :; do
-  guess=$(((low + high) / 2))
+# The tests' halving player's guesses.
+guesses=$(PYTHONPATH=tests python3 -c 'import sys, player
+print(*player.halving_guesses(int(sys.argv[1])), sep="\n")' "$number")
+for guess in $guesses; do
   xdotool type --delay 60 "$guess"
   xdotool key Return
   sleep 0.5
-  if ((guess == number)); then
-    break
-  elif ((guess < number)); then
-    low=$((guess + 1))
-  else
-    high=$((guess - 1))
-  fi
 done
 sleep 1
 # Sixteen shades of grey draw the terminal's text as well as 256 do, at a

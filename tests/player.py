@@ -3,7 +3,6 @@
 The benchmark uses the same helpers (tools, peak memory).
 """
 
-import contextlib
 import functools
 import glob
 import io
@@ -15,6 +14,8 @@ import sys
 import tarfile
 import tempfile
 import time
+
+import faketime
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # the project's sources
 GAME = os.environ.get("ZGADYWANKA", "")
@@ -88,33 +89,15 @@ def tool(name):
     return path
 
 
-def elf_kind(path):
-    """An ELF file's class, byte order and machine, the header bytes a loader
-    checks before it takes a library into a program; None for another file."""
-    try:
-        with open(path, "rb") as f:
-            header = f.read(20)
-    except OSError:
-        return None
-    if len(header) < 20 or header[:4] != b"\x7fELF":
-        return None
-    return header[4:6] + header[18:20]
-
-
-@functools.lru_cache(maxsize=None)
 def faketime_library():
-    """libfaketime, which pins the clock when preloaded into the game. Unlike the
-    faketime wrapper, it is not upset by what a killed run left in /dev/shm.
-    Where libfaketime is there for several architectures (a game of another
-    processor, installed beside this system's own and run through qemu-user),
-    the one the started program can load: the game's, or its emulator's."""
-    found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
-                   + glob.glob("/usr/lib/faketime/libfaketime.so.1"))
-    if not found:
+    """libfaketime, which pins the clock when preloaded into the game or the
+    emulator that starts it (tests/faketime.py chooses it). Unlike the
+    faketime wrapper, it is not upset by what a killed run left in /dev/shm."""
+    started = shutil.which(COMMAND[0]) if COMMAND[0] else sys.executable
+    found = faketime.library(started)
+    if found is None:
         sys.exit(f"libfaketime is not installed: {SETUP}")
-    started = shutil.which(COMMAND[0]) if COMMAND[0] else None
-    kind = elf_kind(started) if started else None
-    return next((library for library in found if elf_kind(library) == kind), found[0])
+    return found
 
 
 def pinned(when=PINNED):
@@ -129,50 +112,25 @@ def pinned(when=PINNED):
 
 def end(proc):
     """Ends a game that may still run, and removes what libfaketime kept in
-    /dev/shm for it. The library removes its files only when the process it
-    was loaded into exits normally: a game killed by a signal, or an emulator,
-    which exits without the C library's clean-up, leaves them behind. Left
-    there, they would refuse the faketime wrapper a later process of that id.
-    Files of that name that another user's process left, which had the same
-    id before (ids are reused, soon where there are few), are not this
-    game's, and not this user's to remove: they stay."""
+    /dev/shm for it (tests/faketime.py says why)."""
     if proc.poll() is None:
         proc.kill()
         proc.wait()
-    for name in (f"faketime_shm_{proc.pid}", f"sem.faketime_sem_{proc.pid}"):
-        with contextlib.suppress(FileNotFoundError, PermissionError):
-            os.remove(os.path.join("/dev/shm", name))
+    faketime.clean(faketime.left([proc.pid]))
 
 
 def end_all_since(started, timeout=20):
     """Removes what libfaketime kept in /dev/shm for processes that a test
     started through others (a terminal and the game in it, launched from a
     menu) since `started` (time.time()), once they have ended, within
-    `timeout` seconds: `end` knows only the process it started, and a file
-    left for an id would meet the next process of that id."""
-    left = {}
-    for path in glob.glob("/dev/shm/faketime_shm_*") + glob.glob("/dev/shm/sem.faketime_sem_*"):
-        with contextlib.suppress(FileNotFoundError):
-            info = os.stat(path)
-            if info.st_uid == os.getuid() and info.st_mtime >= started:
-                left[path] = int(path.rsplit("_", 1)[1])
-
-    def running(pid):
-        try:
-            os.kill(pid, 0)
-        except ProcessLookupError:
-            return False
-        return True
-
-    # A process still running by then (one of another test that has taken a
-    # freed id, say) keeps its files.
+    `timeout` seconds: `end` knows only the process it started. A process
+    still running by then (one of another test that has taken a freed id,
+    say) keeps its files."""
+    files = faketime.left(since=started)
     end_at = time.monotonic() + timeout
-    while any(running(pid) for pid in left.values()) and time.monotonic() < end_at:
+    while any(faketime.running(pid) for pid in files.values()) and time.monotonic() < end_at:
         time.sleep(0.2)
-    for path, pid in left.items():
-        if not running(pid):
-            with contextlib.suppress(FileNotFoundError):
-                os.remove(path)
+    faketime.clean(files)
 
 
 def deadline(timeout, failure):
@@ -205,6 +163,20 @@ def run(command, data, timeout=60, **options):
         finally:
             end(proc)
     return out, err, proc.returncode
+
+
+def write_calls(command, data):
+    """What `command` writes to standard output for `data` (bytes), and the
+    bytes of each write call, in order, as strace sees them: write's one
+    string, or those of writev's pieces (musl writes a line so)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        trace = os.path.join(tmp, "trace")
+        out, _, _ = run([tool("strace"), "-f", "-qq", "-e", "trace=write,writev", "-e",
+                         "signal=none", "-xx", "-s", "65536", "-o", trace] + command, data)
+        with open(trace) as f:
+            calls = re.findall(r"^(?:\d+ +)?writev?\(1, (.*)$", f.read(), re.M)
+    return out, [bytes.fromhex("".join(re.findall(r'"((?:\\x[0-9a-f]{2})*)"', call))
+                               .replace("\\x", "")) for call in calls]
 
 
 def peak_kib(command, source):
@@ -347,6 +319,18 @@ def halving(ask):
         else:
             raise AssertionError(f"unexpected answer {answer!r} to {guess}")
         assert low <= high, "the answers contradict each other"
+
+
+def halving_guesses(number):
+    """The guesses the halving player types against the hidden `number`, for
+    what plays by itself (desktop/screenshot.sh)."""
+    typed = []
+
+    def ask(attempt, guess):
+        typed.append(guess)
+        return win(attempt) if guess == number else SMALL if guess < number else LARGE
+    halving(ask)
+    return typed
 
 
 # Every number from 1 to 150 in turn: the game wins at the attempt that equals

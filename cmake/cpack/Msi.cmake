@@ -19,28 +19,10 @@ set(_language 1045) # Polish
 function(run)
   set(_env "")
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    # The library of this machine's own kind, which wixl and msibuild can
-    # load, where libfaketime is there for several architectures: the one
-    # whose ELF class and machine are those of CMake itself.
-    file(GLOB _libraries /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1)
-    file(READ ${CMAKE_COMMAND} _header LIMIT 20 HEX)
-    string(SUBSTRING "${_header}" 8 2 _class)
-    string(SUBSTRING "${_header}" 36 4 _machine)
-    set(_own "${_class}${_machine}")
-    set(_faketime "")
-    foreach(_library IN LISTS _libraries)
-      file(READ ${_library} _header LIMIT 20 HEX)
-      string(SUBSTRING "${_header}" 8 2 _class)
-      string(SUBSTRING "${_header}" 36 4 _machine)
-      if("${_class}${_machine}" STREQUAL _own)
-        set(_faketime ${_library})
-        break()
-      endif()
-    endforeach()
-    if(NOT _faketime)
-      message(FATAL_ERROR "libfaketime is needed to date the installer by SOURCE_DATE_EPOCH, "
-                          "for this machine's architecture: found ${_libraries}")
-    endif()
+    # The library that wixl and msibuild, this machine's own programs, load.
+    execute_process(COMMAND ${CPACK_ZGADYWANKA_FAKETIME} library ${CPACK_ZGADYWANKA_WIXL}
+                    OUTPUT_VARIABLE _faketime OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
     string(TIMESTAMP _now "%Y-%m-%d %H:%M:%S" UTC) # SOURCE_DATE_EPOCH, as CMake reads it
     set(_env ${CMAKE_COMMAND} -E env LD_PRELOAD=${_faketime} "FAKETIME=${_now}" TZ=UTC)
   endif()

@@ -34,6 +34,9 @@ class Screenshot(unittest.TestCase):
                 os.mkdir(os.path.join(tmp, "desktop"))
                 script = os.path.join(tmp, "desktop", "screenshot.sh")
                 shutil.copy(os.path.join(SOURCE, "desktop", "screenshot.sh"), script)
+                os.mkdir(os.path.join(tmp, "tests"))
+                for helper in ("faketime.py", "player.py"):
+                    shutil.copy(os.path.join(SOURCE, "tests", helper), os.path.join(tmp, "tests"))
                 scratch, stand_in_bin = os.path.join(tmp, "scratch"), os.path.join(tmp, "bin")
                 os.mkdir(scratch)
                 os.mkdir(stand_in_bin)

@@ -3,7 +3,7 @@ its own (write, or writev as musl writes), as strace sees it: the greeting
 and the empty line after it, each prompt and answer, the refusal of text
 that is no number, the win, and the line that ends a game whose input ran
 out. So whoever reads the game through a pipe never waits on half a line,
-and a line costs one system call, as bench/bench.py counts. Guards a line
+and a line costs one system call, as bench/bench.py counts too. Guards a line
 written in pieces (a prompt apart from its number) and lines held back and
 written together.
 
@@ -14,28 +14,11 @@ Not the Windows programs, whose writes Wine makes through its own server
 and console, nor the web build, whose module makes no system call: the page
 and Node write for it (tests/CMakeLists.txt)."""
 
-import os
-import re
-import tempfile
 import unittest
 
-from player import COMMAND, EVERY_NUMBER, needs, run, tool
+from player import COMMAND, EVERY_NUMBER, needs, write_calls
 
 needs("ZGADYWANKA", tools=("strace",))
-
-
-def writes(data):
-    """What the game writes to standard output for `data`, and each write
-    call's bytes, in order."""
-    with tempfile.TemporaryDirectory() as tmp:
-        trace = os.path.join(tmp, "trace")
-        out, _, _ = run([tool("strace"), "-f", "-qq", "-e", "trace=write,writev", "-e",
-                         "signal=none", "-xx", "-s", "65536", "-o", trace] + COMMAND, data)
-        with open(trace) as f:
-            calls = re.findall(r"^(?:\d+ +)?writev?\(1, (.*)$", f.read(), re.M)
-    # A call's bytes: write's one string, or those of writev's pieces, in order.
-    return out, [bytes.fromhex("".join(re.findall(r'"((?:\\x[0-9a-f]{2})*)"', call))
-                               .replace("\\x", "")) for call in calls]
 
 
 class Writes(unittest.TestCase):
@@ -45,7 +28,7 @@ class Writes(unittest.TestCase):
                             b"abc\n\n" + EVERY_NUMBER),
                            ("input that ends, several numbers on a line", b"0 151 +5\n-7\n")]:
             with self.subTest(name):
-                out, calls = writes(data)
+                out, calls = write_calls(COMMAND, data)
                 self.assertGreater(len(calls), 4)
                 self.assertEqual(b"".join(calls), out, "what strace saw is what was written")
                 for call in calls:
