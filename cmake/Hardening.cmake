@@ -1,7 +1,12 @@
 # The hardening Debian builds its programs with, where the compiler has it:
 # stack protection, fortified C library calls where the C library has them,
 # read-only relocations bound at start-up, and a position-independent
-# executable. None of it changes output.
+# executable. None of it changes output. Two of Debian's flags cannot be had
+# for the static programs: musl has no _FORTIFY_SOURCE, and Clang 14 protects
+# against stack clash on x86-64 only. Neither leaves this game exposed: its
+# one buffer is filled by snprintf within sizeof, every input is read a
+# character at a time into integers, and its stack frames are small and of
+# fixed size.
 include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 

@@ -6,8 +6,9 @@
 // own, a failed write given to the game as WASI's error number; the clock
 // is the system's (the tests pin it with libfaketime preloaded into Node);
 // the module's exit status is the process's. It is how the tests start the
-// web build, as Wine starts the Windows programs, so that the whole
-// behaviour suite plays the layer players run.
+// web build, as Wine starts the Windows programs, so that the behaviour
+// suite plays the layer players run (all of it but the count of system
+// calls, which Node makes for the module).
 import { constants, fstatSync, openSync, read, readFileSync, writeSync } from "node:fs";
 import { argv, exit } from "node:process";
 import { runInThisContext } from "node:vm";

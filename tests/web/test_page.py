@@ -41,8 +41,8 @@ import unittest
 from browser import BROWSERS, ENTER, serve
 from player import COMMAND, HEAD, PINNED, SOURCE, halving, needs, pinned, poll, prompt, run, win
 
-needs("ZGADYWANKA", "ZGADYWANKA_SITE", "ZGADYWANKA_VERSION", "CMAKE_COMMAND", tools=("chromium", "chromedriver", "firefox-esr"),
-      faketime=True)
+needs("ZGADYWANKA", "ZGADYWANKA_SITE", "ZGADYWANKA_VERSION", "ZGADYWANKA_LAST_LINE", "CMAKE_COMMAND",
+      tools=("chromium", "chromedriver", "firefox-esr"), faketime=True)
 SITE = os.environ["ZGADYWANKA_SITE"]
 MODULE = os.path.join(SITE, "zgadywanka.wasm")
 SECONDS = calendar.timegm(time.strptime(PINNED, "%Y-%m-%d %H:%M:%S"))

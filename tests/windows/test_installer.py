@@ -8,7 +8,9 @@ shortcut, read by lnkinfo, starts the installed program with the game's icon;
 one entry in Apps with the version, icon, and the publisher and home page
 of the project's sources (the licence's holder, debian/control's home page); a higher
 version (`cpack -R`) leaves one entry and one program; uninstalling leaves no
-file, folder or registry key of the game's.
+file, folder or registry key of the game's. (Wine's msiexec lists a
+per-user install in Apps under HKLM, and removes an empty folder by itself,
+so the installer's RemoveFolder entries cannot be seen to work here.)
 """
 
 import glob
