@@ -10,21 +10,27 @@
 //     32-bit range is simply too small or too large;
 //   - text that is not a number (letters, a lone sign, NUL bytes) is refused
 //     with a request for a whole number, and the rest of its line is dropped;
-//   - end of input, or a read error, before a win ends the game with status 1.
-// Output that cannot be written (a full disk, a closed output, a broken pipe
-// whose signal is ignored) ends the game at once with status 2, so a game
-// nobody saw is never reported as won.
+//   - end of input before a win ends the game with status 1;
+//   - input that is not ready yet (a non-blocking pipe) is waited for.
+// Input that cannot be read (a folder, a file open for writing only) and
+// output that cannot be written (a full disk, a closed output, a broken pipe
+// whose signal is ignored) end the game at once with status 2 and a line on
+// standard error, so a failure is never taken for the end of the game.
 // Memory stays flat whatever the length of a line.
 // Built as WebAssembly for the browser (__wasi__), it plays the same game;
 // only the closing wait is left out, as a page has no console to close.
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-#if !defined(_WIN32) && !defined(__wasi__)
+#if defined(_WIN32)
+#include <io.h>
+#elif !defined(__wasi__)
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -52,12 +58,34 @@ static void say(const char *head, int n, const char *tail)
     say(line);
 }
 
+// Reads one character; EOF means the end of input, never a failed read,
+// which ends the game here as a failed write does in say().
+static int next_char()
+{
+    for (;;) {
+        const int c = std::getchar();
+        if (c != EOF || std::ferror(stdin) == 0)
+            return c;
+#if !defined(_WIN32) && !defined(__wasi__)
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+            // A non-blocking input with nothing in it yet: wait until there is.
+            std::clearerr(stdin);
+            pollfd input = {STDIN_FILENO, POLLIN, 0};
+            (void)poll(&input, 1, -1);
+            continue;
+        }
+#endif
+        std::fputs("Nie mozna czytac ze standardowego wejscia - gra przerwana.\n", stderr);
+        std::exit(2);
+    }
+}
+
 // Drops input up to and including the end of the line that holds c;
 // returns EOF when the input ended first.
 static int skip_line(int c)
 {
     while (c != '\n' && c != EOF)
-        c = std::getchar();
+        c = next_char();
     return c;
 }
 
@@ -70,7 +98,7 @@ static int read_number(int c, bool negative)
     while (std::isdigit(c) != 0) {
         if (magnitude <= 2147483648LL)
             magnitude = magnitude * 10 + (c - '0');
-        c = std::getchar();
+        c = next_char();
     }
     if (c != EOF)
         std::ungetc(c, stdin); // the next read starts there
@@ -85,15 +113,15 @@ static int read_number(int c, bool negative)
 static bool read_guess()
 {
     for (;;) {
-        int c = std::getchar();
+        int c = next_char();
         while (std::isspace(c) != 0)
-            c = std::getchar();
+            c = next_char();
         if (c == EOF)
             return false;
 
         const bool negative = c == '-';
         if (c == '-' || c == '+')
-            c = std::getchar();
+            c = next_char();
         if (std::isdigit(c) != 0) {
             strzal = read_number(c, negative);
             return true;
@@ -107,6 +135,10 @@ static bool read_guess()
 static void pause_before_exit()
 {
 #if defined(_WIN32)
+    // With the output in a file or a pipe nobody would see the request, and
+    // the game would seem stuck; a double-clicked game's console waits.
+    if (_isatty(_fileno(stdout)) == 0)
+        return;
     std::system("pause"); // NOLINT(cert-env33-c): the console's own pause is wanted
 #elif defined(__wasi__)
     // In a browser there is no console window to close: the page keeps the
@@ -120,11 +152,11 @@ static void pause_before_exit()
         return;
     // What was left on the winning line, and anything typed ahead, must not
     // end the wait: only an Enter pressed after the request does.
-    if (skip_line(std::getchar()) == EOF)
+    if (skip_line(next_char()) == EOF)
         return;
     tcflush(STDIN_FILENO, TCIFLUSH);
     say("Nacisnij Enter, aby zakonczyc...");
-    (void)skip_line(std::getchar());
+    (void)skip_line(next_char());
 #endif
 }
 

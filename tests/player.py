@@ -39,6 +39,7 @@ BAD = "To nie jest liczba. Podaj liczbe calkowita."
 END = "Koniec danych - gra konczy sie bez wygranej."
 PRESS_ENTER = "Nacisnij Enter, aby zakonczyc..."
 WRITE_FAILED = "Nie mozna pisac na standardowe wyjscie - gra przerwana."
+READ_FAILED = "Nie mozna czytac ze standardowego wejscia - gra przerwana."
 
 HEAD = [GREETING, ""]  # every transcript starts with the greeting and one empty line
 

@@ -19,7 +19,8 @@
 //                     let the host act in the middle of a long input (false)
 //   goes()            the game goes on after a stop
 //   turn()            a promise that settles at the host's next turn
-// The game's send(bytes) gives it input, end() ends its input, and start()
+// The game's send(bytes) gives it input, end() ends its input (end(error),
+// with a WASI error number, where the rest could not be read), and start()
 // runs it, settling with its exit status.
 "use strict";
 
@@ -41,6 +42,7 @@ function zgadywankaGame(module, host) {
   const queue = []; // byte arrays sent, not yet read
   let offset = 0; // how much of queue[0] is read
   let ended = false; // no more input will come: a read then finds its end
+  let failure = SUCCESS; // or why the rest of the input could not be read
   let wake = null; // resumes a game waiting for input
   let unwinding = false;
   let rewinding = false;
@@ -111,6 +113,9 @@ function zgadywankaGame(module, host) {
       } else if (queue.length > 0 && performance.now() - sliceStart > SLICE_MS) {
         suspend(host.turn(), false); // a long input: let the host act in between
         return SUCCESS;
+      }
+      if (queue.length === 0 && failure !== SUCCESS) {
+        return failure;
       }
       const v = view();
       let total = 0;
@@ -198,8 +203,9 @@ function zgadywankaGame(module, host) {
       queue.push(bytes);
       arrived();
     },
-    end() {
+    end(error = SUCCESS) {
       ended = true;
+      failure = error;
       arrived();
     },
     // At once, from the module compiled already: on the page the first

@@ -3,7 +3,7 @@
 // this system, on the very system layer the home page gives it
 // (web/wasi.js): standard input is read as the game waits for it, and its
 // end ends the game's input; standard output and error are the process's
-// own, a failed write given to the game as WASI's error number; the clock
+// own, a failed read or write given to the game as WASI's error number; the clock
 // is the system's (the tests pin it with libfaketime preloaded into Node);
 // the module's exit status is the process's. It is how the tests start the
 // web build, as Wine starts the Windows programs, so that the behaviour
@@ -23,10 +23,13 @@ const ERRORS = { EAGAIN: 6, EBADF: 8, EFBIG: 22, EIO: 29, ENOSPC: 51, EPIPE: 64 
 // Node makes its standard streams non-blocking when they are pipes or
 // terminals, so a read with no line waiting yet, or a write to a full pipe,
 // would fail as if the stream were broken. Such a stream is opened anew for
-// the game, blocking as a console program's is. A file is kept as it is:
-// opened anew, it would lose its place, and output appended to it would
-// overwrite it.
-const stream = (fd, name, flags) => (fstatSync(fd).isFile() ? fd : openSync(`/dev/${name}`, flags));
+// the game, blocking as a console program's is. Anything else is kept as it
+// is: a file opened anew would lose its place, and output appended to it
+// would overwrite it; what cannot be read (a folder) must fail as it would.
+const stream = (fd, name, flags) => {
+  const kind = fstatSync(fd);
+  return kind.isFIFO() || kind.isSocket() || kind.isCharacterDevice() ? openSync(`/dev/${name}`, flags) : fd;
+};
 const input = stream(0, "stdin", constants.O_RDONLY);
 const streams = {
   1: stream(1, "stdout", constants.O_WRONLY),
@@ -52,9 +55,15 @@ const game = zgadywankaGame(new WebAssembly.Module(readFileSync(module)), {
   // a terminal as for a console program, off the game's thread.
   stopped(waiting) {
     if (waiting) {
-      read(input, piece, 0, piece.length, null, (error, count) =>
-        error || count === 0 ? game.end() : game.send(piece.subarray(0, count)),
-      );
+      read(input, piece, 0, piece.length, null, (error, count) => {
+        if (error) {
+          game.end(ERRORS[error.code] ?? ERRORS.EIO);
+        } else if (count === 0) {
+          game.end();
+        } else {
+          game.send(piece.subarray(0, count));
+        }
+      });
     }
   },
   goes() {},

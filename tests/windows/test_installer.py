@@ -217,13 +217,13 @@ class Installer(unittest.TestCase):
             self.assertEqual(shown.read(), drawn.read(), f"{path} is not the game's icon")
 
     def assert_plays(self):
-        """The installed program plays a game to a win over pipes."""
+        """The installed program plays a game to a win over pipes, and ends
+        there: nobody watches a pipe for the pause."""
         with Player(EMULATOR + [os.path.join(self.installed(), PROGRAM)], newline=b"\r\n",
                     timeout=120) as player:
             player.bisect()
             rest, err, status = player.finish()
-        self.assertIn(b"Press any key", rest)
-        self.assertEqual((err, status), (b"", 0))
+        self.assertEqual((rest, err, status), (b"", b"", 0))
 
     def test_install_play_upgrade_refuse_downgrade_uninstall(self):
         # For the current user alone, which needs no administrator.

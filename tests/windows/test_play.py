@@ -1,12 +1,18 @@
 """The cross-built Windows program played under the emulator (Wine).
 
 The same player as on Linux, over pipes, with CR LF line ends; end of input,
-a Ctrl+Z byte in piped input too; bad text; the console's pause after the win."""
+a Ctrl+Z byte in piped input too; bad text; input that cannot be read; no
+pause after the win where the output is a file or a pipe, which nobody
+watches (the console's pause is test_console's)."""
 
+import os
+import subprocess
+import tempfile
 import unittest
 
 import wine
-from player import BAD, COMMAND, END, SMALL, Player, prompt, run, transcript
+from player import (BAD, COMMAND, END, EVERY_NUMBER, READ_FAILED, SMALL, Player, prompt, run,
+                    transcript)
 
 CRLF = "\r\n"
 
@@ -31,13 +37,39 @@ class Play(unittest.TestCase):
         self.assertEqual(run(COMMAND, b"abc\r\n+\r\n0\r\n"),
                          (transcript([prompt(1), BAD, BAD, SMALL, prompt(2), END], CRLF), b"", 1))
 
-    def test_bisection_wins_then_the_console_pauses(self):
+    def test_input_that_cannot_be_read(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for name, opened in [("a folder", lambda: os.open(tmp, os.O_RDONLY | os.O_DIRECTORY)),
+                                 ("a file open for writing only",
+                                  lambda: os.open(os.path.join(tmp, "file"),
+                                                  os.O_WRONLY | os.O_CREAT))]:
+                with self.subTest(name):
+                    fd = opened()
+                    try:
+                        done = subprocess.run(COMMAND, stdin=fd, capture_output=True,
+                                              timeout=120, check=False)
+                    finally:
+                        os.close(fd)
+                    self.assertEqual((done.stdout, done.stderr, done.returncode),
+                                     (transcript([prompt(1)], CRLF),
+                                      READ_FAILED.encode() + b"\r\n", 2))
+
+    def test_bisection_wins_with_no_pause_into_a_pipe(self):
         with Player(COMMAND, newline=b"\r\n", timeout=120) as player:
             player.bisect()
             rest, err, status = player.finish()
-        # After the win only the command processor's own pause speaks.
-        self.assertIn(b"Press any key", rest)
-        self.assertEqual((err, status), (b"", 0))
+        self.assertEqual((rest, err, status), (b"", b"", 0))
+
+    def test_a_win_into_a_file_ends_at_once(self):
+        """Output into a file: the game ends at its win, even with more input
+        waiting, which the pause would have taken as its key."""
+        with tempfile.TemporaryFile() as out:
+            done = subprocess.run(COMMAND, input=EVERY_NUMBER.replace(b"\n", b"\r\n") + b"x\r\n",
+                                  stdout=out, stderr=subprocess.PIPE, timeout=120, check=False)
+            out.seek(0)
+            written = out.read()
+        self.assertEqual((done.stderr, done.returncode), (b"", 0))
+        self.assertTrue(written.endswith(b" probie !!!\r\n"), written[-80:])
 
 
 if __name__ == "__main__":
