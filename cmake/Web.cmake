@@ -26,7 +26,10 @@ set(_downloads)
 if(ZGADYWANKA_DOWNLOADS)
   set(_downloads --downloads ${ZGADYWANKA_DOWNLOADS})
 endif()
-string(REGEX REPLACE "^Copyright \\(c\\)" "Copyright ©" _copyright "${ZGADYWANKA_COPYRIGHT}")
+# The copyright line in Polish: its years, from LICENSE, and the holder as
+# the page names the game's makers.
+string(REGEX MATCH "[0-9][0-9-]*" _years "${ZGADYWANKA_COPYRIGHT}")
+set(_copyright "Prawa autorskie © ${_years} twórcy gry ${ZGADYWANKA_NAME}")
 # Its news: the players' items of NEWS's newest entry, as cmake/News.cmake reads them.
 set(_players ${CMAKE_CURRENT_BINARY_DIR}/news-players.txt)
 add_custom_command(OUTPUT ${_site}/index.html

@@ -153,7 +153,7 @@
     }
     if (!response.ok) {
       throw new Error(
-        `Nie udało się pobrać gry: serwer odpowiedział ${response.status} ${response.statusText}.`,
+        `Nie udało się pobrać gry: serwer odpowiedział kodem ${response.status}.`,
       );
     }
     try {
@@ -163,7 +163,7 @@
       }
       return await WebAssembly.compile(await response.arrayBuffer());
     } catch (error) {
-      throw new Error(`Plik gry jest uszkodzony (${error.message}).`);
+      throw new Error("Plik gry jest uszkodzony albo ta przeglądarka go nie uruchomi.");
     }
   }
 
@@ -218,11 +218,18 @@
     }
     try {
       const code = await game.start();
-      over(code === 0 ? "Koniec gry. Gratulacje!" : `Gra zakończona (kod ${code}).`);
-    } catch (error) {
-      over(`Gra przerwana przez błąd: ${error.message}`);
+      over(ENDS[code] ?? "Gra zakończyła się nieoczekiwanie.");
+    } catch {
+      over("Gra przerwana przez błąd przeglądarki. Odśwież stronę, aby zagrać od nowa.");
     }
   }
+
+  // How a game ended, by its exit status, as the program's manual page gives them.
+  const ENDS = [
+    "Koniec gry. Gratulacje!",
+    "Koniec gry bez wygranej: dane się skończyły.",
+    "Gra przerwana: błąd odczytu lub zapisu.",
+  ];
 
   // What the player does: send a line, or ask for a new game.
   function wire() {

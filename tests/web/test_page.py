@@ -570,11 +570,11 @@ class Troubles(unittest.TestCase):
         with open(broken, "wb") as f:
             f.write(b"\0asm not really")
         for name, module, served, says, lines in [
-                ("no module", None, True, "serwer odpowiedział 404", []),
+                ("no module", None, True, "serwer odpowiedział kodem 404.", []),
                 ("a broken module", broken, True, "Plik gry jest uszkodzony", []),
                 ("opened as a file", MODULE, False, "otwarta z pliku", []),
                 ("a last line without a line end", os.environ["ZGADYWANKA_LAST_LINE"], True,
-                 "Gra zakończona (kod 3).", [["game", "no file"]])]:
+                 "Gra zakończyła się nieoczekiwanie.", [["game", "no file"]])]:
             with self.subTest(name):
                 folder = self.site(module)
                 if served:
