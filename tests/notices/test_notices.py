@@ -13,6 +13,7 @@ import glob
 import os
 import re
 import subprocess
+import sys
 import tarfile
 import tempfile
 import unittest
@@ -20,7 +21,7 @@ import zipfile
 
 from player import SOURCE, needs, package, tool
 
-needs("ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND", "CMAKE_COMMAND", "ZGADYWANKA_VERSION",
+needs("ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND", "ZGADYWANKA_VERSION",
       tools=("dpkg-query",))
 BUILD = os.environ["ZGADYWANKA_BUILD_DIR"]
 COMMON_LICENCE = re.compile(r"/usr/share/common-licenses/[A-Za-z0-9+_.-]*[A-Za-z0-9+_-]")
@@ -145,10 +146,9 @@ class Notices(unittest.TestCase):
                         f.write(f"Archive member included to satisfy reference by file (symbol)\n\n"
                                 f"{library}(extra.o)\n                              main.o (extra)\n")
                     done = subprocess.run(
-                        [os.environ["CMAKE_COMMAND"], f"-DMAP={map_file}", f"-DBUILD={BUILD}",
-                         f"-DOUT={tmp}/NOTICES", "-DPROGRAM=zgadywanka",
-                         f"-DVERSION={os.environ['ZGADYWANKA_VERSION']}",
-                         "-P", os.path.join(SOURCE, "cmake", "scripts", "write-notices.cmake")],
+                        [sys.executable, os.path.join(SOURCE, "cmake", "scripts", "write-notices.py"),
+                         map_file, BUILD, f"{tmp}/NOTICES", "zgadywanka",
+                         os.environ["ZGADYWANKA_VERSION"]],
                         capture_output=True, text=True, check=False)
                     self.assertNotEqual(done.returncode, 0)
                     self.assertIn(refusal, " ".join(done.stderr.split()))

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Usage: write-notices.py MAP BUILD OUT PROGRAM VERSION
+
+Writes OUT, the notices of the libraries linked into the program PROGRAM,
+from the linker's map MAP, so that a download that holds the program carries
+what their licences ask of it. Nothing here names a library: they are the
+files the link took code from, as the map shows them (GNU ld's and lld's
+alike): every object file given by an absolute path, and every archive a
+member of which was linked in. The game's own objects, in the build folder
+BUILD, are not among them.
+
+Each such file is found in the Debian package that installed it (dpkg-query
+-S), and OUT gives, package by package, its version, the Debian source
+package its code was built from, the files linked, and its copyright file
+whole: the library's notices and licence. The licence texts those files
+refer to (/usr/share/common-licenses) follow, each once. A file that no
+package installed, or a package without a copyright file, fails the build:
+its notice cannot be found. The code's source package is the package's own,
+but for a cross toolchain's package P-ARCH-cross, which Debian builds from
+P's source at the version its Built-Using field gives.
+
+A download carries notices and nothing else: a library whose copyright file
+gives first the GNU Lesser (or Library) General Public License (the
+"Files: *" licence of a machine-readable one, as python3-debian reads it)
+fails the build too, as that licence asks more of a program that holds it
+than a notice: the library's source beside it, and the means to relink it.
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+from debian import copyright as dep5
+
+RULE = "=" * 72
+LINE = "-" * 72
+
+
+def fail(why):
+    sys.exit(f"notices: {why}")
+
+
+def linked(map_file, build):
+    """The files the link took code from, sorted, each once."""
+    found = set()
+    with open(map_file, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            for match in re.finditer(r"(?:^|[ \t])(/[^ \t():]+\.a)\(", line):
+                found.add(match.group(1))
+            for match in re.finditer(r"(?:^|[ \t])(/[^ \t():]+\.o(?:bj)?)(?=[ \t]|:\(|$)", line):
+                found.add(match.group(1))
+    build = os.path.normpath(build)
+    return sorted(path for path in map(os.path.normpath, found)
+                  if os.path.commonpath([path, build]) != build)
+
+
+def owner(path):
+    """The Debian package that installed `path`: dpkg-query -S prints
+    "PACKAGE[, PACKAGE]: PATH"."""
+    done = subprocess.run(["dpkg-query", "-S", path], capture_output=True, text=True, check=False)
+    for entry in done.stdout.splitlines() if done.returncode == 0 else []:
+        if entry.endswith(f": {path}") and not entry.startswith("diversion "):
+            return entry[:-len(f": {path}")].split(",")[0]
+    return None
+
+
+def first_licence(text):
+    """The licence a copyright file gives first: its main one."""
+    try:
+        parsed = dep5.Copyright(text.splitlines(keepends=True), strict=False)
+    except dep5.NotMachineReadableError:
+        flat = " ".join(text.split())
+        found = re.search(r"GNU (Lesser |Library )?General Public License", flat)
+        return found.group(0) if found else ""
+    for paragraph in parsed.all_files_paragraphs():
+        if paragraph.files == ("*",) and paragraph.license:
+            return paragraph.license.synopsis
+    return ""
+
+
+def main(map_file, build, out, program, version):
+    files = {}
+    for path in linked(map_file, build):
+        package = owner(path) or owner(os.path.realpath(path))
+        if not package:
+            fail(f"{path} is linked into {program}, but no Debian package installed it, so its "
+                 "notice and licence cannot be found")
+        files.setdefault(package, []).append(path)
+    if not files:
+        fail(f"{map_file} shows no library linked into {program}")
+
+    sections, copyrights, licences = [], [], set()
+    for package in sorted(files):
+        fields = subprocess.run(
+            ["dpkg-query", "-W",
+             "-f=${Package}\n${Version}\n${source:Package}\n${source:Version}\n${Built-Using}",
+             package], capture_output=True, text=True, check=True).stdout.split("\n")
+        name, package_version, source, source_version = fields[:4]
+        built_using = fields[4] if len(fields) > 4 else ""
+        copyright_file = f"/usr/share/doc/{name}/copyright"
+        if not os.path.exists(copyright_file):
+            fail(f"{package} has no {copyright_file}: the notice of what {program} links from it "
+                 f"({';'.join(files[package])}) cannot be found")
+        with open(copyright_file, encoding="utf-8") as f:
+            text = f.read()
+        # Packages of one source may share one copyright file, given once.
+        real = os.path.realpath(copyright_file)
+        copyright_text = f"{copyright_file}:\n\n{text}"
+        if real in copyrights:
+            copyright_text = f"{copyright_file}: the same file as {real}, given above.\n"
+        copyrights.append(real)
+
+        # The source package of its code.
+        code, code_version = source, source_version
+        cross = re.fullmatch(r"(.+)-[a-z0-9]+-cross", name)
+        if cross:
+            native = cross.group(1)
+            shown = subprocess.run(["apt-cache", "show", "--no-all-versions", native],
+                                   capture_output=True, text=True, check=False).stdout
+            named = re.search(r"(?:^|\n)Source: ([^ \n]+)", shown)
+            code = named.group(1) if named else native
+            used = re.search(rf"(?:^|, ){re.escape(code)} \(= ([^)]+)\)", built_using)
+            if not used:
+                fail(f"{name} names no version of {code} in its Built-Using ({built_using}), so "
+                     "the source of its code is not known")
+            code_version = used.group(1)
+
+        built = f"\nbuilt using {built_using}" if built_using else ""
+        sections.append(f"\n{RULE}\n{name} {package_version}, code of {code} {code_version}"
+                        f" (Debian's source package {source} {source_version}{built})\n"
+                        f"linked into {program} from:\n  " + "\n  ".join(files[package]) +
+                        f"\n{LINE}\n{copyright_text}")
+
+        # The licence texts it refers to.
+        for licence in re.findall(r"/usr/share/common-licenses/[A-Za-z0-9+_.-]*[A-Za-z0-9+_-]",
+                                  text):
+            if os.path.exists(licence):
+                licences.add(os.path.realpath(licence))
+
+        first = first_licence(text)
+        if re.search(r"Lesser|Library|LGPL", first):
+            fail(f"{program} holds code of {code} ({';'.join(files[package])}), which is under "
+                 f"the LGPL ({first}): that licence asks for the library's source and a way to "
+                 "relink beside the program, which no download carries. Link another library, "
+                 "or link it dynamically")
+
+    text = (f"Zgadywanka {version}: the libraries linked into {program}\n\n"
+            f"Besides the game's own code, under its licence (LICENSE), {program}\n"
+            "holds code of the libraries below, linked into it when it was built from\n"
+            f"Debian's packages {', '.join(sorted(files))}.\n"
+            "For each package: its version, the source its code was built from, the\n"
+            "files linked, and its copyright file, which gives the library's notices\n"
+            "and licences. The licence texts those files refer to follow at the end.\n"
+            + "".join(sections))
+    for licence in sorted(licences):
+        with open(licence, encoding="utf-8") as f:
+            text += f"\n{RULE}\n{licence}:\n\n{f.read()}"
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 6:
+        sys.exit(__doc__.splitlines()[0])
+    main(*sys.argv[1:])
