@@ -9,17 +9,50 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The manual page names this version and the day of the build, which is
-# SOURCE_DATE_EPOCH when that is set.
+# SOURCE_DATE_EPOCH when that is set, and the files beside the game in the
+# download it is in. It is also the players' guide, INSTRUKCJA.txt, in the
+# downloads whose systems read no manual page: Windows, and the Linux
+# archives, which are not installed (cmake/scripts/write-guide.cmake).
 string(TIMESTAMP ZGADYWANKA_DATE "%Y-%m-%d" UTC)
+if(WIN32)
+  set(ZGADYWANKA_GUIDE_FILES "Obok programu leżą: ta instrukcja (INSTRUKCJA.txt), licencja gry \
+(LICENSE.txt), zmiany w kolejnych wersjach (NEWS.txt) i licencje bibliotek, których kod \
+program ma w sobie (NOTICES.txt).")
+elseif(ZGADYWANKA_STATIC)
+  set(ZGADYWANKA_GUIDE_FILES "W folderze archiwum, w share/doc/zgadywanka, leżą: ta instrukcja \
+(INSTRUKCJA.txt), licencja gry (LICENSE), zmiany w kolejnych wersjach (NEWS) i licencje \
+bibliotek, których kod program ma w sobie (NOTICES).")
+else()
+  set(ZGADYWANKA_GUIDE_FILES "Licencję gry i zmiany w kolejnych wersjach podaje katalog \
+dokumentacji gry (w pakiecie Debiana /usr/share/doc/zgadywanka). Program korzysta z bibliotek \
+systemu, które mają własne licencje.")
+endif()
 configure_file(zgadywanka.6.in zgadywanka.6 @ONLY)
+if(WIN32 OR ZGADYWANKA_STATIC)
+  set(ZGADYWANKA_GUIDE ${CMAKE_CURRENT_BINARY_DIR}/INSTRUKCJA.txt)
+  find_program(ZGADYWANKA_GROFF groff)
+  if(NOT ZGADYWANKA_GROFF)
+    message(FATAL_ERROR "The players' guide, INSTRUKCJA.txt, is the manual page as groff "
+                        "writes it: install groff-base")
+  endif()
+  add_custom_command(OUTPUT ${ZGADYWANKA_GUIDE}
+                     COMMAND ${CMAKE_COMMAND} -D GROFF=${ZGADYWANKA_GROFF}
+                             -D PAGE=${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.6
+                             -D OUT=${ZGADYWANKA_GUIDE} -D WINDOWS=${WIN32}
+                             -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/write-guide.cmake
+                     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.6
+                             cmake/scripts/write-guide.cmake VERBATIM)
+  add_custom_target(guide ALL DEPENDS ${ZGADYWANKA_GUIDE})
+endif()
 
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${ZGADYWANKA_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "wasm32")
   include(cmake/Web.cmake)
 elseif(WIN32)
-  # A Windows player unpacks one folder: the program, its licence, its news
-  # and the notices of the libraries linked into it.
+  # A Windows player unpacks one folder: the program, its guide, its licence,
+  # its news and the notices of the libraries linked into it.
   install(TARGETS zgadywanka RUNTIME DESTINATION .)
+  install(FILES ${ZGADYWANKA_GUIDE} DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   install(FILES NEWS DESTINATION . RENAME NEWS.txt)
   install(FILES ${ZGADYWANKA_NOTICES} DESTINATION . RENAME NOTICES.txt)
@@ -29,7 +62,7 @@ else()
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES LICENSE NEWS DESTINATION ${CMAKE_INSTALL_DOCDIR})
   if(ZGADYWANKA_STATIC)
-    install(FILES ${ZGADYWANKA_NOTICES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${ZGADYWANKA_NOTICES} ${ZGADYWANKA_GUIDE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   endif()
   include(cmake/Desktop.cmake)
   set(CPACK_GENERATOR TGZ)

@@ -22,14 +22,15 @@ ID = os.environ["ZGADYWANKA_ID"]
 def layout():
     """Every file an install puts below its prefix, sorted: the icon in each
     size drawn in icons/ among them, and, for a program that holds the C and
-    C++ libraries, their notices."""
+    C++ libraries (the archives', which are not installed), their notices and
+    the players' guide in plain text."""
     return sorted([f"{BINDIR}/zgadywanka", "share/doc/zgadywanka/LICENSE",
                    "share/doc/zgadywanka/NEWS", "share/man/man6/zgadywanka.6",
                    f"share/applications/{ID}.desktop", f"share/metainfo/{ID}.metainfo.xml",
                    f"share/icons/hicolor/scalable/apps/{ID}.svg"]
                   + [f"share/icons/hicolor/{n}x{n}/apps/{ID}.png" for n in icon_sizes()]
-                  + (["share/doc/zgadywanka/NOTICES"] if os.environ.get("ZGADYWANKA_STATIC")
-                     else []))
+                  + (["share/doc/zgadywanka/INSTRUKCJA.txt", "share/doc/zgadywanka/NOTICES"]
+                     if os.environ.get("ZGADYWANKA_STATIC") else []))
 
 
 def output(*command):
@@ -83,6 +84,16 @@ class Archive(Checks):
             [tree] = [os.path.join(tmp, "tgz", top) for top in os.listdir(os.path.join(tmp, "tgz"))]
             self.assertEqual(files_under(tree), layout())
             self.assert_stripped_game_that_plays(os.path.join(tree, BINDIR, "zgadywanka"))
+            if os.environ.get("ZGADYWANKA_STATIC"):
+                self.assert_guide(os.path.join(tree, "share/doc/zgadywanka/INSTRUKCJA.txt"))
+
+    def assert_guide(self, path):
+        """The manual page as man shows it, saying where this archive keeps its papers."""
+        with open(path, encoding="utf-8") as f:
+            guide = f.read()
+        self.assertTrue(guide.startswith("ZGADYWANKA(6)"), guide[:40])
+        self.assertIn("W folderze archiwum, w share/doc/zgadywanka, leżą: ta instrukcja "
+                      "(INSTRUKCJA.txt)", " ".join(guide.split()))
 
 
 if __name__ == "__main__":

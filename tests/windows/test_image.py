@@ -5,8 +5,10 @@ system DLLs, reads the clock as 64 bits (a 32-bit clock ends in January
 2038), carries no link time and fits the size budget, with the icon in
 all its sizes, a version resource naming this version (with the pre-release
 flag on a development build), and the manifest (asInvoker, Windows 7 to 11).
-The .zip holds the stripped program, with the same resources, the licence and
-NEWS."""
+The .zip holds the stripped program, with the same resources, the licence,
+NEWS, the notices and the players' guide: the manual page as Notepad shows
+it, with Windows line ends, saying what a Windows player meets (Ctrl+Z,
+the pause, the notices beside the program)."""
 
 import os
 import sys
@@ -103,13 +105,20 @@ class Image(unittest.TestCase):
     def test_icon_version_and_manifest(self):
         self.assert_explorer_details(pefile.PE(GAME))
 
-    def test_zip_holds_stripped_program_licence_news_and_notices(self):
+    def test_zip_holds_stripped_program_guide_licence_news_and_notices(self):
         with tempfile.TemporaryDirectory() as tmp:
             with zipfile.ZipFile(package(".zip", tmp)) as archive:
                 names = {name.split("/", 1)[1]: name for name in archive.namelist()}
-                self.assertEqual(set(names),
-                                 {"zgadywanka.exe", "LICENSE.txt", "NEWS.txt", "NOTICES.txt"})
+                self.assertEqual(set(names), {"zgadywanka.exe", "INSTRUKCJA.txt", "LICENSE.txt",
+                                              "NEWS.txt", "NOTICES.txt"})
                 self.assertIn(b"MIT License", archive.read(names["LICENSE.txt"]))
+                guide = archive.read(names["INSTRUKCJA.txt"])
+                self.assertTrue(guide.startswith(b"\xef\xbb\xbfZGADYWANKA(6)"), guide[:40])
+                self.assertEqual(guide.count(b"\n"), guide.count(b"\r\n"), "a line end not CR LF")
+                words = " ".join(guide.decode("utf-8-sig").split())
+                for fact in ("zgadywanka.exe", "Ctrl+Z i Enter w Windows", "pause",
+                             "Obok programu leżą: ta instrukcja (INSTRUKCJA.txt)", "(NOTICES.txt)"):
+                    self.assertIn(fact, words)
                 path = archive.extract(names["zgadywanka.exe"], tmp)
                 self.assertLessEqual(os.path.getsize(path), BUDGET)
                 program = pefile.PE(path)

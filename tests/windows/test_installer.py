@@ -4,7 +4,8 @@ Polish letters, found in the Start menu and in Apps, played, replaced by a
 higher version, refusing a lower one, and uninstalled without a trace.
 
 In detail: no ALLUSERS; the installed files are the .zip's; the Start-menu
-shortcut, read by lnkinfo, starts the installed program with the game's icon;
+shortcut, read by lnkinfo, starts the installed program with the game's icon,
+and another beside it opens the players' guide;
 one entry in Apps with the version, icon, and the publisher and home page
 of the project's sources (the licence's holder, debian/control's home page); a higher
 version (`cpack -R`) leaves one entry and one program; uninstalling leaves no
@@ -210,6 +211,13 @@ class Installer(unittest.TestCase):
         icon = windows_parts(re.search(r"^\s+Icon location\s+: (.*)$", info, re.M).group(1))
         self.assertTrue(icon[-1].endswith(".ico"), icon)
         self.assert_same_icon(os.path.join(profile(), *icon[3:]))
+        # Beside it, the players' guide.
+        guide = os.path.join(os.path.dirname(link), f"{NAME} - instrukcja.lnk")
+        self.assertTrue(os.path.isfile(guide), "no shortcut to the guide in the Start menu")
+        info = subprocess.run([tool("lnkinfo"), guide], capture_output=True, text=True,
+                              check=True).stdout
+        target = windows_parts(re.search(r"^\s+Local path\s+: (.*)$", info, re.M).group(1))
+        self.assertEqual(target[-2:], [NAME, "INSTRUKCJA.txt"])
 
     def assert_same_icon(self, path):
         with open(path, "rb") as shown, open(os.path.join(SOURCE, "icons", "zgadywanka.ico"),
