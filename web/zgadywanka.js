@@ -81,12 +81,16 @@
     return write;
   }
 
-  // The next turn of the page's event loop, sooner than setTimeout's.
+  // The next turn of the page's event loop, sooner than setTimeout's: a
+  // message through one channel, whose messages arrive in order. (WebKit
+  // makes each new channel, never closed, cost more than the last.)
+  const turns = new MessageChannel();
+  const waiting = [];
+  turns.port1.onmessage = () => waiting.shift()();
   function nextTurn() {
     return new Promise((resolve) => {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = resolve;
-      channel.port2.postMessage(null);
+      waiting.push(resolve);
+      turns.port2.postMessage(null);
     });
   }
 
@@ -105,9 +109,6 @@
       stopped(waiting) {
         show();
         transcript.setAttribute("aria-busy", String(!waiting));
-        if (waiting) {
-          focusFirst();
-        }
       },
       goes() {
         transcript.setAttribute("aria-busy", "true");
@@ -129,10 +130,10 @@
     };
   }
 
-  // The module, fetched from the page's head on (its preload link), and
+  // The module, fetched as soon as this script runs in the page's head (a
+  // preload link would add nothing, and WebKit would fetch it twice), and
   // compiled as it arrives where the host names its type, else from the
-  // whole file. A failure is given in the player's words, with the cause
-  // that was found.
+  // whole file. A failure is given in the player's words.
   async function load() {
     if (typeof WebAssembly !== "object") {
       throw new Error(
@@ -167,13 +168,15 @@
     }
   }
 
-  // The field takes the focus when the game first waits for a guess, so
-  // that keys typed the moment its prompt shows go into it: some browsers
-  // apply the field's autofocus only after the game has started. As with
-  // autofocus, a focus the player has put elsewhere is left there, and so is
-  // an address that names a part of the page (#pobierz), where the browser
-  // takes the player; the page's scroll is kept. On a phone, a focus the page
-  // gives opens no keyboard: that takes a tap.
+  // The field takes the focus as soon as the page is there, so that keys
+  // typed while the game loads, or the moment its prompt shows, go into it.
+  // The page gives it, not the field's autofocus: some browsers apply that
+  // after the game has started, and WebKit even over a focus the player has
+  // put elsewhere meanwhile. As autofocus should, it leaves a focus the
+  // player has put elsewhere, and an address that names a part of the page
+  // (#pobierz), where the browser takes the player; the page's scroll is
+  // kept. On a phone, a focus the page gives opens no keyboard: that takes a
+  // tap.
   let focusGiven = false;
   function focusFirst() {
     if (focusGiven) {
@@ -268,6 +271,7 @@
     status = document.getElementById("status");
     again = document.getElementById("again");
     wire();
+    focusFirst();
     loading
       .then((module) => {
         compiled = module;
