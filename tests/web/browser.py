@@ -1,7 +1,8 @@
 """The browsers the home page is played in, behind one small interface, and a
 static server for the page on 127.0.0.1.
 
-Chromium is driven through Debian's chromium-driver with python3-selenium.
+Chromium is driven through Debian's chromium-driver with python3-selenium,
+and WebKit, Safari's engine, through Debian's webkit2gtk-driver.
 Debian ships no driver for Firefox, so it is driven through its own remote
 protocol, Marionette: JSON messages over a local TCP socket. Each browser
 runs headless with a new, empty profile, and its background requests to the
@@ -10,6 +11,7 @@ network are turned off, as this machine has none.
 
 import contextlib
 import functools
+import glob
 import http.server
 import json
 import os
@@ -106,22 +108,8 @@ class Uncached(Quiet):
         super().end_headers()
 
 
-class Chromium:
-    """Debian's chromium through chromium-driver."""
-
-    name = "chromium"
-
-    def __init__(self):
-        from selenium import webdriver  # only here: a Firefox-only run needs no Selenium
-        from selenium.webdriver.chrome.service import Service
-        self.profile = tempfile.mkdtemp()
-        options = webdriver.ChromeOptions()
-        options.binary_location = tool("chromium")
-        for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--disable-quic", f"--user-data-dir={self.profile}"):
-            options.add_argument(flag)
-        self.driver = webdriver.Chrome(service=Service(tool("chromedriver")), options=options)
+class Selenium:
+    """What a browser driven through Selenium does the same in every engine."""
 
     def open(self, url):
         self.driver.get(url)
@@ -139,6 +127,24 @@ class Chromium:
         """Presses the keys of `text` on whatever has the focus."""
         from selenium.webdriver.common.action_chains import ActionChains
         ActionChains(self.driver).send_keys(text).perform()
+
+
+class Chromium(Selenium):
+    """Debian's chromium through chromium-driver."""
+
+    name = "chromium"
+
+    def __init__(self):
+        from selenium import webdriver  # only here: a Firefox-only run needs no Selenium
+        from selenium.webdriver.chrome.service import Service
+        self.profile = tempfile.mkdtemp()
+        options = webdriver.ChromeOptions()
+        options.binary_location = tool("chromium")
+        for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--disable-quic", f"--user-data-dir={self.profile}"):
+            options.add_argument(flag)
+        self.driver = webdriver.Chrome(service=Service(tool("chromedriver")), options=options)
 
     def phone(self, width, height):
         """From now on the page is shown as on a phone's screen of that size."""
@@ -277,4 +283,42 @@ class Firefox:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-BROWSERS = (Chromium, Firefox)
+class WebKit(Selenium):
+    """Debian's WebKitGTK, the engine of Safari and of every browser on an
+    iPhone, through its WebDriver (webkit2gtk-driver), in its MiniBrowser.
+    WebKitGTK draws only on a display, so it gets an Xvfb of its own; the
+    driver passes the browser only the arguments given, and without
+    --automation the new session never starts."""
+
+    name = "webkit"
+
+    def __init__(self):
+        from selenium import webdriver
+        from selenium.webdriver.webkitgtk.options import Options
+        found = glob.glob("/usr/lib/*/webkit2gtk-4.1/MiniBrowser")
+        if not found:
+            raise SystemExit("WebKitGTK's MiniBrowser is not installed (libwebkit2gtk-4.1-0)")
+        ready_r, ready_w = os.pipe()
+        self.server = subprocess.Popen([tool("Xvfb"), "-displayfd", str(ready_w), "-screen", "0",
+                                        "1280x1024x24", "-nolisten", "tcp"],
+                                       pass_fds=[ready_w], stderr=subprocess.DEVNULL)
+        os.close(ready_w)
+        with os.fdopen(ready_r) as ready:
+            os.environ["DISPLAY"] = ":" + ready.readline().strip()
+        self.profile = tempfile.mkdtemp()
+        os.environ["HOME"] = self.profile  # what the browser keeps, it keeps there
+        options = Options()
+        options.binary_location = found[0]
+        options.add_argument("--automation")
+        self.driver = webdriver.WebKitGTK(executable_path=tool("WebKitWebDriver"),
+                                          options=options, service_log_path=os.devnull)
+
+    def close(self):
+        with contextlib.suppress(Exception):
+            self.driver.quit()
+        self.server.terminate()
+        self.server.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+BROWSERS = (Chromium, Firefox, WebKit)

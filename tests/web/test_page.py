@@ -1,8 +1,10 @@
-"""The home page played in Chromium and in Firefox, with the keyboard alone,
-as a player meets it: served over HTTP from the built site.
+"""The home page played in Chromium, in Firefox and in WebKit (Safari's
+engine, every iPhone's), with the keyboard alone, as a player meets it:
+served over HTTP from the built site.
 
 The guess field has the focus the moment the game's first prompt shows, at
-every load: served, from the service worker's copy and with no network.
+every load: served, from the service worker's copy and with no network;
+but a focus the player has put elsewhere while the game loaded stays there.
 A game is won by halving; the focus stays in the field, where an Enter or a
 number starts nothing, and the won game stays; *Zagraj jeszcze raz* starts a
 new game below it, and is hidden while a game is played. On a phone, a tap
@@ -42,7 +44,7 @@ from browser import BROWSERS, ENTER, serve
 from player import COMMAND, HEAD, PINNED, SOURCE, halving, needs, pinned, poll, prompt, run, win
 
 needs("ZGADYWANKA", "ZGADYWANKA_SITE", "ZGADYWANKA_VERSION", "ZGADYWANKA_LAST_LINE", "CMAKE_COMMAND",
-      tools=("chromium", "chromedriver", "firefox-esr"), faketime=True)
+      tools=("chromium", "chromedriver", "firefox-esr", "WebKitWebDriver", "Xvfb"), faketime=True)
 SITE = os.environ["ZGADYWANKA_SITE"]
 MODULE = os.path.join(SITE, "zgadywanka.wasm")
 SECONDS = calendar.timegm(time.strptime(PINNED, "%Y-%m-%d %H:%M:%S"))
@@ -188,7 +190,7 @@ class Page:
         field had the focus at the moment they showed, as a player may type at
         once: both are read in one snapshot of the page. Where the address
         names a part of the page (`part`), the browser's move there has the
-        focus, as it has autofocus."""
+        focus, as autofocus gives it."""
         def shown():
             lines, focused = self.browser.script(SHOWN)
             game = [text for kind, text in lines if kind == "game"]
@@ -288,18 +290,42 @@ class Page:
                             "document.getElementById('guess-form').requestSubmit();", text)
         return time.monotonic() - started
 
+    def test_the_first_focus_leaves_one_the_player_gave(self):
+        """A player who puts the focus elsewhere while the game loads (on a
+        slow phone, into a command to copy) keeps it there. (WebKit gives a
+        link no focus, so the focus goes where every engine takes it.)"""
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        shutil.copytree(SITE, folder, dirs_exist_ok=True)
+        with open(os.path.join(folder, "elsewhere.js"), "w", encoding="utf-8") as f:
+            f.write('document.addEventListener("DOMContentLoaded", () =>\n'
+                    '  document.querySelector("pre[tabindex]").focus());\n')
+        index = os.path.join(folder, "index.html")
+        with open(index, encoding="utf-8") as f:
+            page = f.read()
+        with open(index, "w", encoding="utf-8") as f:
+            f.write(page.replace('<script src="zgadywanka.js">',
+                                 '<script src="elsewhere.js"></script><script src="zgadywanka.js">'))
+        with serve(folder) as url:
+            self.browser.open(url)
+            self.first_prompt("the first prompt, the focus elsewhere", part=True)
+            self.assertEqual(self.browser.script("return document.activeElement.tagName;"), "PRE")
+
+    # The longest text a paste gives the field at once.
+    PASTE = 1 << 20
+
     def test_a_long_paste(self):
         self.again_pinned()
         size = self.browser.script("return window.memory.buffer.byteLength;")
         # 1 MiB of text is refused at once, and echoed cut short.
-        self.paste("x" * (1 << 20))
+        self.paste("x" * self.PASTE)
         self.wait_for(lambda: self.game()[-1].startswith("To nie jest"), "the text refused")
         self.assertLess(sum(len(text) for _, text in self.lines()), 1024)
         # 1 MiB of guesses is played through while the page goes on answering:
         # a page that froze would answer nothing before the paste was done.
-        replies = [self.paste("1 " * (1 << 19))]
+        replies = [self.paste("1 " * (self.PASTE // 2))]
         started = time.monotonic()
-        while self.game()[-1] != prompt(1 + (1 << 19)):
+        while self.game()[-1] != prompt(1 + self.PASTE // 2):
             before = time.monotonic()
             self.browser.script("return 1;")
             replies.append(time.monotonic() - before)
@@ -311,7 +337,7 @@ class Page:
         self.assertLessEqual(len(lines), 1000)
         self.assertLess(sum(len(text) for _, text in lines), 64 * 1024)
         self.assertEqual(self.browser.script("return window.memory.buffer.byteLength;"), size)
-        self.assertEqual(self.send("150"), ["za duzo...", prompt(2 + (1 << 19))])
+        self.assertEqual(self.send("150"), ["za duzo...", prompt(2 + self.PASTE // 2)])
 
     def test_plays_with_no_network_after_one_visit(self):
         """After one visit the page loads and a game is won with the server
@@ -531,6 +557,11 @@ class InChromium(Page, unittest.TestCase):
 
 class InFirefox(Page, unittest.TestCase):
     BROWSER = BROWSERS[1]
+
+
+class InWebKit(Page, unittest.TestCase):
+    BROWSER = BROWSERS[2]
+    PASTE = 524288  # WebKit's text fields keep at most this many characters
 
 
 # The page's status, whether the log is busy, and the log's lines.
