@@ -299,9 +299,11 @@ class WebKit(Selenium):
         if not found:
             raise SystemExit("WebKitGTK's MiniBrowser is not installed (libwebkit2gtk-4.1-0)")
         ready_r, ready_w = os.pipe()
+        # Its output goes nowhere: a server left running would hold the
+        # test's, and CTest would wait for it.
         self.server = subprocess.Popen([tool("Xvfb"), "-displayfd", str(ready_w), "-screen", "0",
-                                        "1280x1024x24", "-nolisten", "tcp"],
-                                       pass_fds=[ready_w], stderr=subprocess.DEVNULL)
+                                        "1280x1024x24", "-nolisten", "tcp"], pass_fds=[ready_w],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(ready_w)
         with os.fdopen(ready_r) as ready:
             os.environ["DISPLAY"] = ":" + ready.readline().strip()
@@ -310,12 +312,22 @@ class WebKit(Selenium):
         options = Options()
         options.binary_location = found[0]
         options.add_argument("--automation")
-        self.driver = webdriver.WebKitGTK(executable_path=tool("WebKitWebDriver"),
-                                          options=options, service_log_path=os.devnull)
+        try:
+            try:  # Selenium 4.10 and later, Debian 13's, take the driver as a service
+                from selenium.webdriver.webkitgtk.service import Service
+                self.driver = webdriver.WebKitGTK(
+                    options=options, service=Service(executable_path=tool("WebKitWebDriver")))
+            except TypeError:  # Debian 12's Selenium 4.8 takes its path
+                self.driver = webdriver.WebKitGTK(executable_path=tool("WebKitWebDriver"),
+                                                  options=options, service_log_path=os.devnull)
+        except BaseException:
+            self.close()
+            raise
 
     def close(self):
-        with contextlib.suppress(Exception):
-            self.driver.quit()
+        if hasattr(self, "driver"):
+            with contextlib.suppress(Exception):
+                self.driver.quit()
         self.server.terminate()
         self.server.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
