@@ -322,6 +322,14 @@ def halving(ask):
         assert low <= high, "the answers contradict each other"
 
 
+def unreadable_inputs(folder):
+    """Standard inputs that cannot be read, made in `folder`: each as what
+    it is and a function that opens it, giving its descriptor."""
+    return [("a folder", lambda: os.open(folder, os.O_RDONLY | os.O_DIRECTORY)),
+            ("a file open for writing only",
+             lambda: os.open(os.path.join(folder, "file"), os.O_WRONLY | os.O_CREAT))]
+
+
 def halving_guesses(number):
     """The guesses the halving player types against the hidden `number`, for
     what plays by itself (desktop/screenshot.sh)."""

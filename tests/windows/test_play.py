@@ -12,7 +12,7 @@ import unittest
 
 import wine
 from player import (BAD, COMMAND, END, EVERY_NUMBER, READ_FAILED, SMALL, Player, prompt, run,
-                    transcript)
+                    transcript, unreadable_inputs)
 
 CRLF = "\r\n"
 
@@ -39,10 +39,7 @@ class Play(unittest.TestCase):
 
     def test_input_that_cannot_be_read(self):
         with tempfile.TemporaryDirectory() as tmp:
-            for name, opened in [("a folder", lambda: os.open(tmp, os.O_RDONLY | os.O_DIRECTORY)),
-                                 ("a file open for writing only",
-                                  lambda: os.open(os.path.join(tmp, "file"),
-                                                  os.O_WRONLY | os.O_CREAT))]:
+            for name, opened in unreadable_inputs(tmp):
                 with self.subTest(name):
                     fd = opened()
                     try:

@@ -13,7 +13,7 @@ import threading
 import time
 import unittest
 
-from player import COMMAND, END, READ_FAILED, SMALL, needs, prompt, transcript
+from player import COMMAND, END, READ_FAILED, SMALL, needs, prompt, transcript, unreadable_inputs
 
 needs("ZGADYWANKA")
 
@@ -29,10 +29,7 @@ class ReadErrors(unittest.TestCase):
 
     def test_input_that_cannot_be_read(self):
         with tempfile.TemporaryDirectory() as tmp:
-            for name, opened in [("a folder", lambda: os.open(tmp, os.O_RDONLY | os.O_DIRECTORY)),
-                                 ("a file open for writing only",
-                                  lambda: os.open(os.path.join(tmp, "file"),
-                                                  os.O_WRONLY | os.O_CREAT))]:
+            for name, opened in unreadable_inputs(tmp):
                 with self.subTest(name):
                     fd = opened()
                     try:
