@@ -48,19 +48,25 @@ add_custom_command(OUTPUT ${_site}/index.html
                            cmake/scripts/print-news.cmake
                            ${CMAKE_CURRENT_BINARY_DIR}/targets.json VERBATIM)
 
-# The page's script, the game's system layer in front of it, without the
-# comments that only their readers need.
+# The page's script, the game's system layer in front of it, and its style
+# sheet, without the comments and indenting that only their readers need.
 add_custom_command(OUTPUT ${_site}/zgadywanka.js
                    COMMAND ${CMAKE_COMMAND} -D IN=${_web}/wasi.js,${_web}/zgadywanka.js
                            -D OUT=${_site}/zgadywanka.js
                            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/page-script.cmake
                    DEPENDS ${_web}/wasi.js ${_web}/zgadywanka.js cmake/scripts/page-script.cmake
                    VERBATIM)
+add_custom_command(OUTPUT ${_site}/zgadywanka.css
+                   COMMAND ${CMAKE_COMMAND} -D IN=${_web}/zgadywanka.css
+                           -D OUT=${_site}/zgadywanka.css
+                           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/page-script.cmake
+                   DEPENDS ${_web}/zgadywanka.css cmake/scripts/page-script.cmake VERBATIM)
 
 # The page's other files, copied as they are.
-set(_copies web/zgadywanka.css icons/zgadywanka.svg icons/zgadywanka-256.png
+set(_copies icons/zgadywanka.svg icons/zgadywanka-256.png
             desktop/screenshot.png LICENSE:LICENSE.txt NEWS:NEWS.txt)
-set(_files ${_site}/index.html ${_site}/zgadywanka.wasm ${_site}/zgadywanka.js)
+set(_files ${_site}/index.html ${_site}/zgadywanka.wasm ${_site}/zgadywanka.js
+           ${_site}/zgadywanka.css)
 foreach(_copy IN LISTS _copies)
   string(REPLACE ":" ";" _copy ${_copy})
   list(GET _copy 0 _from)

@@ -31,10 +31,12 @@ foreach(_file IN LISTS LATER)
 endforeach()
 list(JOIN _later ", " _later)
 set(ZGADYWANKA_OFFLINE_LATER "[${_later}]")
-# Without its whole-line comments, which a phone need not download, as the
-# page's script (page-script.cmake).
+# Without its comments and its lines' indenting, which a phone need not
+# download, as the page's script (page-script.cmake).
 file(READ ${TEMPLATE} _worker)
 string(CONFIGURE "${_worker}" _worker @ONLY)
 string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" _worker "\n${_worker}")
+string(REGEX REPLACE "\n[ \t]+" "\n" _worker "${_worker}")
+string(REGEX REPLACE "[ \t]+// [^\n]*" "" _worker "${_worker}")
 string(REGEX REPLACE "^\n" "" _worker "${_worker}")
 file(WRITE ${OUTPUT} "${_worker}")

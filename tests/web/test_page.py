@@ -149,7 +149,7 @@ def next_release(folder, edits):
     with open(worker, encoding="utf-8") as f:
         text = f.read()
     files = [name if name != "./" else "index.html"
-             for name in re.findall(r'^  "([^"]+)": "[0-9a-f]{64}",$', text, re.MULTILINE)]
+             for name in re.findall(r'^ *"([^"]+)": "[0-9a-f]{64}",$', text, re.MULTILINE)]
     later = json.loads(re.search(r"^const LATER = (.*);$", text, re.MULTILINE).group(1))
     subprocess.run([os.environ["CMAKE_COMMAND"],
                     f"-DTEMPLATE={os.path.join(SOURCE, 'web', 'service-worker.js.in')}",

@@ -2,8 +2,8 @@
 project's own facts.
 
 The files of the playable page, its HTML (a release's, which lists its
-files), style, scripts, manifest and module, are at most 24 KiB compressed
-by gzip, as a server sends them (their size on disk is no limit).
+files), style, scripts, manifest and module, are at most 56 KiB on disk and
+24 KiB compressed by gzip, as a server sends them.
 The HTML runs no script of its own text and no handler or style in an
 attribute, which its security policy would refuse, and names no other
 origin. It shows the build's version and the players' items of NEWS's
@@ -132,17 +132,20 @@ class Site(unittest.TestCase):
     def test_sizes(self):
         """Held to the files of a release's page, which also lists its
         downloads: a site built without them is weighed with that list added."""
-        packed = {}
+        packed, sizes = {}, {}
         for name in PAGE:
             with open(os.path.join(SITE, name), "rb") as f:
-                packed[name] = len(gzip.compress(f.read(), 9))
+                text = f.read()
+            packed[name], sizes[name] = len(gzip.compress(text, 9)), len(text)
         if 'class="downloads"' not in read(os.path.join(SITE, "index.html")):
             with tempfile.TemporaryDirectory() as release:
                 make_release(release)
                 pages = [make_page(release)[1].encode(), make_page()[1].encode()]
             packed["index.html"] += (len(gzip.compress(pages[0], 9))
                                      - len(gzip.compress(pages[1], 9)))
+            sizes["index.html"] += len(pages[0]) - len(pages[1])
         self.assertLessEqual(sum(packed.values()), 24 * 1024, packed)
+        self.assertLessEqual(sum(sizes.values()), 56 * 1024, sizes)
 
     def test_page_is_self_contained(self):
         tags = Tags(read(os.path.join(SITE, "index.html"))).tags
