@@ -1,7 +1,8 @@
 # The notices of the libraries linked into the program, for the downloads
 # that hold it: the linker writes its map, and cmake/scripts/write-notices.py
 # reads from it which libraries the program holds and writes NOTICES, their
-# Debian copyright files and the licence texts they refer to.
+# Debian copyright files and the licence texts they refer to, and the same
+# facts as NOTICES.json for the release's bill of materials.
 #
 # Included by CMakeLists.txt where the C and C++ libraries are linked into
 # the program: the static Linux programs, the Windows ones and the
@@ -14,7 +15,7 @@ endif()
 set(ZGADYWANKA_NOTICES ${CMAKE_CURRENT_BINARY_DIR}/NOTICES)
 set(_map ${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.map)
 target_link_options(zgadywanka PRIVATE "LINKER:-Map=${_map}")
-add_custom_command(OUTPUT ${ZGADYWANKA_NOTICES}
+add_custom_command(OUTPUT ${ZGADYWANKA_NOTICES} ${ZGADYWANKA_NOTICES}.json
                    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/write-notices.py
                            ${_map} ${CMAKE_CURRENT_BINARY_DIR} ${ZGADYWANKA_NOTICES}
                            $<TARGET_FILE_NAME:zgadywanka> ${ZGADYWANKA_VERSION}

@@ -19,6 +19,11 @@ its notice cannot be found. The code's source package is the package's own,
 but for a cross toolchain's package P-ARCH-cross, which Debian builds from
 P's source at the version its Built-Using field gives.
 
+The same facts go to OUT.json, for the release's bill of materials
+(.ci/sbom.py), so that the two cannot disagree: each package with its
+version and architecture, its code's source and version, its main licence
+and the files linked.
+
 A download carries notices and nothing else: a library whose copyright file
 gives first the GNU Lesser (or Library) General Public License (the
 "Files: *" licence of a machine-readable one, as python3-debian reads it)
@@ -26,6 +31,7 @@ fails the build too, as that licence asks more of a program that holds it
 than a notice: the library's source beside it, and the means to relink it.
 """
 
+import json
 import os
 import re
 import subprocess
@@ -90,14 +96,14 @@ def main(map_file, build, out, program, version):
     if not files:
         fail(f"{map_file} shows no library linked into {program}")
 
-    sections, copyrights, licences = [], [], set()
+    sections, copyrights, licences, components = [], [], set(), []
     for package in sorted(files):
         fields = subprocess.run(
             ["dpkg-query", "-W",
-             "-f=${Package}\n${Version}\n${source:Package}\n${source:Version}\n${Built-Using}",
-             package], capture_output=True, text=True, check=True).stdout.split("\n")
-        name, package_version, source, source_version = fields[:4]
-        built_using = fields[4] if len(fields) > 4 else ""
+             "-f=${Package}\n${Version}\n${source:Package}\n${source:Version}\n${Architecture}\n"
+             "${Built-Using}", package], capture_output=True, text=True, check=True).stdout.split("\n")
+        name, package_version, source, source_version, arch = fields[:5]
+        built_using = fields[5] if len(fields) > 5 else ""
         copyright_file = f"/usr/share/doc/{name}/copyright"
         if not os.path.exists(copyright_file):
             fail(f"{package} has no {copyright_file}: the notice of what {program} links from it "
@@ -139,6 +145,9 @@ def main(map_file, build, out, program, version):
                 licences.add(os.path.realpath(licence))
 
         first = first_licence(text)
+        components.append({"package": name, "version": package_version, "architecture": arch,
+                           "code": code, "codeVersion": code_version, "licence": first,
+                           "files": files[package]})
         if re.search(r"Lesser|Library|LGPL", first):
             fail(f"{program} holds code of {code} ({';'.join(files[package])}), which is under "
                  f"the LGPL ({first}): that licence asks for the library's source and a way to "
@@ -158,6 +167,9 @@ def main(map_file, build, out, program, version):
             text += f"\n{RULE}\n{licence}:\n\n{f.read()}"
     with open(out, "w", encoding="utf-8") as f:
         f.write(text)
+    with open(f"{out}.json", "w", encoding="utf-8") as f:
+        json.dump({"program": program, "components": components}, f, indent=1)
+        f.write("\n")
 
 
 if __name__ == "__main__":

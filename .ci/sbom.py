@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Usage: sbom.py OUT VERSION FILE[=COMPONENTS]...
+
+Writes OUT, the release's bill of materials as CycloneDX 1.6 JSON, which
+security scanners and distributors read: the game, and each FILE of the
+release as a package of its own with its SHA-256. COMPONENTS is the
+NOTICES.json that the build of the program FILE holds wrote beside its
+notices (cmake/scripts/write-notices.py), so the bill and NOTICES.txt name
+the same libraries at the same versions, each with its licence as its
+Debian copyright file names it first (Debian's short names, such as Expat,
+are not all SPDX's, so each is given as a name), and a purl for Debian's
+package. A
+file without COMPONENTS holds no code of another project linked in (the
+source, the notes, a .deb, which links Debian's libraries dynamically).
+
+Nothing in it depends on when or where it is written: its time is
+SOURCE_DATE_EPOCH's, and its serial number is derived from the version and
+the files' sums, so a rebuild writes it byte for byte.
+"""
+
+import datetime
+import hashlib
+import json
+import os
+import sys
+import uuid
+
+from debian import copyright
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def sha256(path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
+
+
+def licence():
+    """The game's own licence, as its Debian copyright file gives it for all its files."""
+    with open(os.path.join(ROOT, "debian", "copyright"), encoding="utf-8") as f:
+        parsed = copyright.Copyright(f)
+    return parsed.find_files_paragraph("main.cpp").license.synopsis
+
+
+def component(download, part):
+    """A library linked into a download, as Debian packaged it."""
+    purl = (f"pkg:deb/debian/{part['package']}@{part['version']}"
+            f"?arch={part['architecture']}")
+    return {
+        "type": "library",
+        "bom-ref": f"{download}#{part['package']}:{part['architecture']}",
+        "name": part["code"],
+        "version": part["codeVersion"],
+        "licenses": [{"license": {"name": part["licence"] or "see its copyright file"}}],
+        "purl": purl,
+        "properties": [{"name": "zgadywanka:debian-package",
+                        "value": f"{part['package']} {part['version']}"}]
+                      + [{"name": "zgadywanka:linked-from", "value": path}
+                         for path in part["files"]],
+    }
+
+
+def main(out, version, files):
+    downloads = []
+    for given in files:
+        path, _, components = given.partition("=")
+        name = os.path.basename(path)
+        entry = {
+            "type": "file",
+            "bom-ref": name,
+            "name": name,
+            "version": version,
+            "hashes": [{"alg": "SHA-256", "content": sha256(path)}],
+        }
+        if components:
+            with open(components, encoding="utf-8") as f:
+                parts = json.load(f)
+            entry["description"] = f"holds {parts['program']}, the game linked with the below"
+            entry["components"] = [component(name, part) for part in parts["components"]]
+        downloads.append(entry)
+    epoch = int(os.environ.get("SOURCE_DATE_EPOCH") or sys.exit("sbom: SOURCE_DATE_EPOCH is not set"))
+    when = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc)
+    sums = "".join(f"{entry['hashes'][0]['content']}  {entry['name']}\n" for entry in downloads)
+    bom = {
+        "bomFormat": "CycloneDX",
+        "specVersion": "1.6",
+        "serialNumber": uuid.uuid5(uuid.NAMESPACE_URL, f"zgadywanka {version}\n{sums}").urn,
+        "version": 1,
+        "metadata": {
+            "timestamp": when.strftime("%Y-%m-%dT%H:%M:%SZ"),
+            "component": {
+                "type": "application",
+                "bom-ref": "zgadywanka",
+                "name": "zgadywanka",
+                "version": version,
+                "licenses": [{"license": {"name": licence()}}],
+            },
+        },
+        "components": downloads,
+    }
+    with open(out, "w", encoding="utf-8") as f:
+        json.dump(bom, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 4:
+        sys.exit(__doc__.splitlines()[0])
+    main(sys.argv[1], sys.argv[2], sys.argv[3:])
