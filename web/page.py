@@ -11,7 +11,7 @@ releases, by which Windows
 each installer is for, or by the list of downloads. The releases and the words for each target's downloads are read
 from the build's targets.json (targets/records.py), so from the
 targets' records in the presets. With --downloads, that list is every file of a release in
-DIR, with its size; a file there that the page has no words for stops the
+DIR, with its size and the SHA-256 that the release's SHA256SUMS gives it; a file there that the page has no words for stops the
 build, so that no download goes unlisted. Without it, the page
 says that its downloads come with a release. Standard library only.
 """
@@ -29,12 +29,16 @@ PACKAGES = {
     "Linux": [(".tar.gz", "archiwum .tar.gz, bez instalacji")],
 }
 # The files of a release that are no one target's: the game's source, the
-# notes and the sums.
+# notes, the build record, the bill of materials and the sums.
 SOURCES = [
     (r"^zgadywanka-[^-]+\.tar\.gz$", "Kod źródłowy", "archiwum .tar.gz"),
     (r"^zgadywanka_[^_]+\.dsc$", "Pakiet źródłowy Debiana", "opis .dsc"),
     (r"^zgadywanka_[^_]+\.tar\.xz$", "Pakiet źródłowy Debiana", "archiwum .tar.xz"),
     (r"-notes\.txt$", "Informacje o wydaniu", "tekst"),
+    (r"^zgadywanka-[^-]+\.buildinfo$",
+     "Zapis budowania: z jakich wersji pakietów Debiana powstał każdy plik", "tekst"),
+    (r"^zgadywanka-[^-]+\.cdx\.json$",
+     "Wykaz składników każdego pliku (SBOM) w formacie CycloneDX", "JSON"),
     (r"^SHA256SUMS$", "Sumy kontrolne SHA-256", "tekst"),
 ]
 
@@ -100,18 +104,36 @@ def size_text(size):
     return f"{size}\u00a0B"
 
 
+def sums(folder):
+    """The SHA-256 of each file that the release's SHA256SUMS lists, by name."""
+    try:
+        with open(os.path.join(folder, "SHA256SUMS"), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        return {}
+    found = {}
+    for line in lines:
+        matched = re.fullmatch(r"([0-9a-f]{64}) [ *](\S+)", line)
+        if not matched:
+            fail(f"{folder}/SHA256SUMS has a line that is no file's sum: {line}")
+        found[matched[2]] = matched[1]
+    return found
+
+
 def downloads_html(folder, targets):
     if folder is None:
         return ("<p>Pliki do pobrania należą do wydania: ta kopia strony powstała bez nich. "
                 "Grę zbudujesz też ze źródeł, jak niżej.</p>")
     names = sorted(os.listdir(folder))
+    summed = sums(folder)
     rows = []
     for pattern, what, kind in kinds(targets):
         for name in [name for name in names if re.search(pattern, name)]:
             names.remove(name)
             size = size_text(os.path.getsize(os.path.join(folder, name)))
+            summed_text = f"<br>SHA-256: <code>{summed[name]}</code>" if name in summed else ""
             rows.append(f"<li><a href=\"{html.escape(name)}\">{html.escape(name)}</a>"
-                        f"<br>{html.escape(what)}, {kind}, {size}</li>")
+                        f"<br>{html.escape(what)}, {kind}, {size}{summed_text}</li>")
     if names:
         fail(f"the page has no words for these files of {folder}: {', '.join(names)}")
     return "<ul class=\"downloads\">\n" + "\n".join(rows) + "\n</ul>"

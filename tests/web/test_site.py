@@ -8,12 +8,14 @@ The HTML runs no script of its own text and no handler or style in an
 attribute, which its security policy would refuse, and names no other
 origin. It shows the build's version and the players' items of NEWS's
 newest entry, in Polish, and none of the contributors'. Given a
-release's folder, the page lists every file in it, linked, with its size,
-and refuses a file it has no words for. The README's command that serves
+release's folder, the page lists every file in it, linked, with its size
+and the SHA-256 its SHA256SUMS gives, and refuses a file it has no words
+for. The README's command that serves
 the built page serves it, as written.
 """
 
 import gzip
+import hashlib
 import html.parser
 import json
 import os
@@ -59,17 +61,21 @@ with open(TARGETS_JSON, encoding="utf-8") as _f:
 SHIPS = {"Linux": [".tar.gz"], "Windows": [".msi", ".zip"]}
 RELEASE = sorted(
     ["SHA256SUMS", "zgadywanka-9.9.9-notes.txt", "zgadywanka-9.9.9.tar.gz",
-     "zgadywanka_9.9.9.dsc", "zgadywanka_9.9.9.tar.xz"]
+     "zgadywanka_9.9.9.dsc", "zgadywanka_9.9.9.tar.xz", "zgadywanka-9.9.9.buildinfo",
+     "zgadywanka-9.9.9.cdx.json"]
     + [f"zgadywanka-9.9.9-{target['system']}-{target['processor']}{suffix}"
        for target in TARGETS for suffix in SHIPS.get(target["system"], [])]
     + [f"zgadywanka_9.9.9_{target['debian']}.deb" for target in TARGETS if target["deb"]])
 
 
 def make_release(folder):
-    """Fills `folder` with RELEASE's files, each 1500 bytes longer than the one before."""
+    """Fills `folder` with RELEASE's files, each 1500 bytes longer than the
+    one before, but SHA256SUMS, which lists the others' sums."""
+    sums = "".join(f"{hashlib.sha256(b'x' * 1500 * size).hexdigest()}  {name}\n"
+                   for size, name in enumerate(RELEASE) if name != "SHA256SUMS")
     for size, name in enumerate(RELEASE):
         with open(os.path.join(folder, name), "wb") as f:
-            f.write(b"x" * 1500 * size)
+            f.write(sums.encode() if name == "SHA256SUMS" else b"x" * 1500 * size)
 
 
 def news_part(part, folder):
@@ -185,6 +191,12 @@ class Site(unittest.TestCase):
                 shown = f"{1500 * size / 1024:.1f}".replace(".", ",") + "\u00a0KiB"
                 if size == 0:
                     shown = "0\u00a0B"
+                shown = re.escape(shown)
+                if name == "SHA256SUMS":  # as long as the sums it lists, which it does not list
+                    shown = "[0-9,]+\u00a0KiB"
+                else:
+                    shown += re.escape("<br>SHA-256: <code>"
+                                       f"{hashlib.sha256(b'x' * 1500 * size).hexdigest()}</code>")
                 self.assertRegex(page, f'<a href="{re.escape(name)}">{re.escape(name)}</a>'
                                        f'<br>[^<]*, {shown}</li>')
             self.assertRegex(page, r'zgadywanka_9\.9\.9\.dsc</a><br>Pakiet źródłowy Debiana,')
