@@ -1,0 +1,172 @@
+""".ci/verify, which rebuilds a tag and compares it with a published
+SHA256SUMS, and the build record it reads (.ci/buildinfo.py). Bad input is
+refused with status 2 and a line that says what is wrong, before anything
+is made. Given the folder of an earlier rebuild, it compares without
+rebuilding, which the comparison is played on here: a file the same, a
+download changed by a byte, a file the rebuild lacks, and one built with
+another version of a package, which it names from the two build records.
+The record names each package at the version dpkg has installed. Played on
+a copy of the scripts in a repository of its own with a tag v1.0.0."""
+
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from player import SOURCE, needs
+
+needs("ZGADYWANKA_BUILD_DIR", tools=("bash", "git", "jq", "dpkg-query", "python3"))
+SUM = "a" * 64
+
+
+def sha256(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def record(version, commit, files):
+    """A build record: its header, and a stanza for each (NAME, {PACKAGE: VERSION})."""
+    text = (f"Format: 1.0\nSource: zgadywanka\nVersion: {version}\nCommit: {commit}\n"
+            "Source-Date-Epoch: 1\nBuild-Origin: Debian\nBuild-Distribution: bookworm\n"
+            "Build-Architecture: amd64\n")
+    for name, packages in files:
+        text += (f"\nFiles:\n {name}\nBuild-Distribution: bookworm\nInstalled-Build-Depends:"
+                 + ",".join(f"\n {package} (= {packages[package]})" for package in packages)
+                 + "\n")
+    return text
+
+
+class Verify(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()  # pylint: disable=consider-using-with
+        cls.tree = os.path.join(cls.tmp.name, "tree")
+        for path in (".ci/verify", ".ci/buildinfo.py", "CMakePresets.json"):
+            os.makedirs(os.path.dirname(os.path.join(cls.tree, path)), exist_ok=True)
+            shutil.copy(os.path.join(SOURCE, path), os.path.join(cls.tree, path))
+        git = ["git", "-C", cls.tree, "-c", "user.name=t", "-c", "user.email=t@example.org"]
+        for command in (["init", "-q"], ["add", "."], ["commit", "-q", "-m", "1.0.0"],
+                        ["tag", "v1.0.0"]):
+            subprocess.run(git + command, check=True, capture_output=True)
+        cls.commit = subprocess.run(git + ["rev-parse", "HEAD"], check=True, capture_output=True,
+                                    text=True).stdout.strip()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def verify(self, *args):
+        done = subprocess.run(["bash", os.path.join(self.tree, ".ci", "verify"), *args],
+                              capture_output=True, text=True, check=False, cwd=self.tmp.name)
+        return done.returncode, done.stdout, done.stderr
+
+    def sums(self, name, text):
+        path = os.path.join(self.tmp.name, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def test_bad_input_is_refused_before_anything_is_made(self):
+        ok = self.sums("ok", f"{SUM}  zgadywanka-1.0.0.tar.gz\n")
+        for args, error in [
+                ((), r"usage: \.ci/verify VERSION SUMS"),
+                (("1.0", ok), r"1\.0 is not a version"),
+                (("9.9.9", ok), r"no tag v9\.9\.9"),
+                (("1.0.0", os.path.join(self.tmp.name, "nothing")), r"nothing: no such file"),
+                (("1.0.0", self.tmp.name), r"SHA256SUMS: no such file"),
+                (("1.0.0", self.sums("other", f"{SUM}  zgadywanka-0.9.0.tar.gz\n")),
+                 r"other is of version 0\.9\.0 \(line 1, zgadywanka-0\.9\.0\.tar\.gz\), not 1\.0\.0"),
+                (("1.0.0", self.sums("short", f"{SUM}  zgadywanka-1.0.0.tar.gz\nabc  x\n")),
+                 r"short:2 is not a line of sha256sum"),
+                (("1.0.0", self.sums("path", f"{SUM}  ../zgadywanka-1.0.0.tar.gz\n")),
+                 r"path:1 is not a line of sha256sum"),
+                (("1.0.0", self.sums("foreign", f"{SUM}  setup.exe\n")),
+                 r"foreign:1 names setup\.exe, which is no file of a release"),
+                (("1.0.0", self.sums("twice", f"{SUM}  zgadywanka-1.0.0.tar.gz\n" * 2)),
+                 r"twice:2 names zgadywanka-1\.0\.0\.tar\.gz again"),
+                (("1.0.0", self.sums("empty", "")), r"empty lists no file"),
+                (("1.0.0", ok, os.path.join(self.tmp.name, "nothing")),
+                 r"no folder of a rebuild")]:
+            with self.subTest(args=args):
+                status, out, err = self.verify(*args)
+                self.assertEqual((status, out), (2, ""), err)
+                self.assertRegex(err, f"^verify: .*{error}")
+                self.assertEqual(len(err.splitlines()), 1, err)
+                self.assertEqual([name for name in os.listdir("/var/tmp")
+                                  if name.startswith("zgadywanka-verify-1.0.0.")], [])
+
+    def test_compares_each_file_and_names_the_packages_that_moved(self):
+        published = os.path.join(self.tmp.name, "published")
+        work = os.path.join(self.tmp.name, "work")
+        rebuilt = os.path.join(work, "rebuilt")
+        os.makedirs(published)
+        os.makedirs(rebuilt)
+        files = {"zgadywanka-1.0.0.tar.gz": b"source", "zgadywanka-1.0.0-Linux-x86_64.tar.gz": b"x",
+                 "zgadywanka_1.0.0_amd64.deb": b"deb", "zgadywanka-1.0.0-notes.txt": b"notes"}
+        packages = {"gcc-12": "12.2.0-14", "libc6": "2.36-9"}
+        moved = dict(packages, **{"gcc-12": "12.2.0-14+deb12u1"})
+        names = [(name, packages) for name in files]
+        for folder, stanzas in ((published, names),
+                                (rebuilt, [(name, moved if name.endswith(".deb") else packages)
+                                           for name in files])):
+            with open(os.path.join(folder, "zgadywanka-1.0.0.buildinfo"), "w",
+                      encoding="utf-8") as f:
+                f.write(record("1.0.0", self.commit, stanzas))
+        for name, data in files.items():
+            with open(os.path.join(published, name), "wb") as f:
+                f.write(data)
+            if not name.endswith("-notes.txt"):  # the rebuild lacks the notes
+                with open(os.path.join(rebuilt, name), "wb") as f:
+                    f.write(b"rebuilt deb" if name.endswith(".deb") else data)
+        # The published download changed by a byte after its sum was taken.
+        with open(os.path.join(published, "zgadywanka-1.0.0.tar.gz"), "wb") as f:
+            f.write(b"sourcE")
+        with open(os.path.join(published, "SHA256SUMS"), "w", encoding="utf-8") as f:
+            f.write("".join(f"{sha256(data)}  {name}\n" for name, data in sorted(files.items())))
+
+        status, out, err = self.verify("1.0.0", published, work)
+        self.assertEqual(status, 1, err)
+        lines = out.splitlines()
+        self.assertIn("same       zgadywanka-1.0.0-Linux-x86_64.tar.gz", lines)
+        self.assertIn("missing    zgadywanka-1.0.0-notes.txt: the rebuild made no such file", lines)
+        self.assertIn("different  zgadywanka-1.0.0.tar.gz: the file beside SHA256SUMS is not the "
+                      f"one it lists ({sha256(b'sourcE')})", lines)
+        self.assertIn(f"different  zgadywanka_1.0.0_amd64.deb: published {sha256(b'deb')}, "
+                      f"rebuilt {sha256(b'rebuilt deb')}", lines)
+        deb = lines.index(f"different  zgadywanka_1.0.0_amd64.deb: published {sha256(b'deb')}, "
+                          f"rebuilt {sha256(b'rebuilt deb')}")
+        self.assertEqual([line.strip() for line in lines[deb + 1:deb + 3]],
+                         ["packages whose versions differ from the build record "
+                          "(published -> rebuilt):", "gcc-12: 12.2.0-14 -> 12.2.0-14+deb12u1"])
+        self.assertIn("verify: 3 of 4 files are not as published", "\n".join(lines))
+        for kept in ("zgadywanka_1.0.0_amd64.deb.published", "zgadywanka_1.0.0_amd64.deb.rebuilt"):
+            self.assertTrue(os.path.exists(os.path.join(work, "different", kept)), kept)
+        self.assertIn("ssh-keygen -Y verify", out)
+
+        # The same rebuild against sums of what it made: all the same.
+        made = {}
+        for name in sorted(os.listdir(rebuilt)):
+            with open(os.path.join(rebuilt, name), "rb") as f:
+                made[name] = sha256(f.read())
+        with open(os.path.join(rebuilt, "SHA256SUMS"), "w", encoding="utf-8") as f:
+            f.write("".join(f"{made[name]}  {name}\n" for name in made))
+        status, out, err = self.verify("1.0.0", os.path.join(rebuilt, "SHA256SUMS"), work)
+        self.assertEqual(status, 0, out + err)
+        self.assertRegex(out, r"verify: all 4 files are the same as published")
+
+    def test_the_record_names_what_dpkg_installed(self):
+        done = subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, ".ci", "buildinfo.py"),
+                               "files", "a", "b", "--packages", "git"],
+                              capture_output=True, text=True, check=True)
+        self.assertRegex(done.stdout, r"^Files:\n a\n b\nBuild-Distribution: [a-z]+\n")
+        for package in ("git", "libc6"):  # git, and what it depends on
+            version = subprocess.run(["dpkg-query", "-W", "-f=${Version}\n", package],
+                                     capture_output=True, text=True, check=True).stdout.split()[0]
+            self.assertRegex(done.stdout, rf"\n {re.escape(package)} \(= {re.escape(version)}\)[,\n]")
+
+
+if __name__ == "__main__":
+    unittest.main()
