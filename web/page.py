@@ -11,8 +11,9 @@ releases, by which Windows
 each installer is for, or by the list of downloads. The releases and the words for each target's downloads are read
 from the build's targets.json (targets/records.py), so from the
 targets' records in the presets. With --downloads, that list is every file of a release in
-DIR, with its size and the SHA-256 that the release's SHA256SUMS gives it; a file there that the page has no words for stops the
-build, so that no download goes unlisted. Without it, the page
+DIR, with its size and the SHA-256 that the release's SHA256SUMS gives it;
+a file there that the page has no words for stops the build, so that no
+download goes unlisted. Without it, the page
 says that its downloads come with a release. Standard library only.
 """
 
@@ -131,7 +132,7 @@ def downloads_html(folder, targets):
         for name in [name for name in names if re.search(pattern, name)]:
             names.remove(name)
             size = size_text(os.path.getsize(os.path.join(folder, name)))
-            summed_text = f"<br>SHA-256: <code>{summed[name]}</code>" if name in summed else ""
+            summed_text = f"<br><code>{summed[name]}</code>" if name in summed else ""
             rows.append(f"<li><a href=\"{html.escape(name)}\">{html.escape(name)}</a>"
                         f"<br>{html.escape(what)}, {kind}, {size}{summed_text}</li>")
     if names:

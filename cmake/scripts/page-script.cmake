@@ -3,7 +3,8 @@
 # other in one file, so that a visit fetches one script; each without its
 # comments and the spaces that indent its lines, which a phone need not
 # download, and which the sources keep for their readers. (So no string of
-# them spans lines or holds " // " or "/*".) The style sheet is served so too.
+# them spans lines or holds " // " or "/*".) The style sheet is served so
+# too, its lines joined where a rule or declaration ends.
 #
 # cmake -D IN=web/wasi.js,web/zgadywanka.js -D OUT=site/zgadywanka.js -P cmake/scripts/page-script.cmake
 # cmake -D IN=web/zgadywanka.css -D OUT=site/zgadywanka.css -P cmake/scripts/page-script.cmake
@@ -18,6 +19,9 @@ foreach(_in IN LISTS IN)
   string(REGEX REPLACE "[ \t]+// [^\n]*" "" _script "${_script}")
   string(REGEX REPLACE "[ \t]+\n" "\n" _script "${_script}")
   string(REGEX REPLACE "^\n" "" _script "${_script}")
+  if(OUT MATCHES "[.]css$")
+    string(REGEX REPLACE "([,;{}])\n" "\\1" _script "${_script}")
+  endif()
   string(APPEND _out "${_script}")
 endforeach()
 file(WRITE ${OUT} "${_out}")

@@ -195,7 +195,7 @@ class Site(unittest.TestCase):
                 if name == "SHA256SUMS":  # as long as the sums it lists, which it does not list
                     shown = "[0-9,]+\u00a0KiB"
                 else:
-                    shown += re.escape("<br>SHA-256: <code>"
+                    shown += re.escape("<br><code>"
                                        f"{hashlib.sha256(b'x' * 1500 * size).hexdigest()}</code>")
                 self.assertRegex(page, f'<a href="{re.escape(name)}">{re.escape(name)}</a>'
                                        f'<br>[^<]*, {shown}</li>')
