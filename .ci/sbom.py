@@ -81,7 +81,8 @@ def main(out, version, files):
             entry["description"] = f"holds {parts['program']}, the game linked with the below"
             entry["components"] = [component(name, part) for part in parts["components"]]
         downloads.append(entry)
-    epoch = int(os.environ.get("SOURCE_DATE_EPOCH") or sys.exit("sbom: SOURCE_DATE_EPOCH is not set"))
+    epoch = int(os.environ.get("SOURCE_DATE_EPOCH")
+                or sys.exit("sbom: SOURCE_DATE_EPOCH is not set"))
     when = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc)
     sums = "".join(f"{entry['hashes'][0]['content']}  {entry['name']}\n" for entry in downloads)
     bom = {

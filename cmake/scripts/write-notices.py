@@ -101,7 +101,8 @@ def main(map_file, build, out, program, version):
         fields = subprocess.run(
             ["dpkg-query", "-W",
              "-f=${Package}\n${Version}\n${source:Package}\n${source:Version}\n${Architecture}\n"
-             "${Built-Using}", package], capture_output=True, text=True, check=True).stdout.split("\n")
+             "${Built-Using}", package],
+            capture_output=True, text=True, check=True).stdout.split("\n")
         name, package_version, source, source_version, arch = fields[:5]
         built_using = fields[5] if len(fields) > 5 else ""
         copyright_file = f"/usr/share/doc/{name}/copyright"

@@ -78,7 +78,8 @@ class Verify(unittest.TestCase):
                 (("1.0.0", os.path.join(self.tmp.name, "nothing")), r"nothing: no such file"),
                 (("1.0.0", self.tmp.name), r"SHA256SUMS: no such file"),
                 (("1.0.0", self.sums("other", f"{SUM}  zgadywanka-0.9.0.tar.gz\n")),
-                 r"other is of version 0\.9\.0 \(line 1, zgadywanka-0\.9\.0\.tar\.gz\), not 1\.0\.0"),
+                 r"other is of version 0\.9\.0 \(line 1, zgadywanka-0\.9\.0\.tar\.gz\), "
+                 r"not 1\.0\.0"),
                 (("1.0.0", self.sums("short", f"{SUM}  zgadywanka-1.0.0.tar.gz\nabc  x\n")),
                  r"short:2 is not a line of sha256sum"),
                 (("1.0.0", self.sums("path", f"{SUM}  ../zgadywanka-1.0.0.tar.gz\n")),
@@ -165,7 +166,8 @@ class Verify(unittest.TestCase):
         for package in ("git", "libc6"):  # git, and what it depends on
             version = subprocess.run(["dpkg-query", "-W", "-f=${Version}\n", package],
                                      capture_output=True, text=True, check=True).stdout.split()[0]
-            self.assertRegex(done.stdout, rf"\n {re.escape(package)} \(= {re.escape(version)}\)[,\n]")
+            self.assertRegex(done.stdout,
+                             rf"\n {re.escape(package)} \(= {re.escape(version)}\)[,\n]")
 
 
 if __name__ == "__main__":
