@@ -38,6 +38,13 @@ def first_lines(output, most=5):
     return shown or lines[-10:]
 
 
+# Where a leg's workflows write CTest's JUnit records: each build folder of
+# its clone, or of the contributor's clone that .ci/contributor moves into it.
+# Looked for at these depths alone, so that no link a test made is followed:
+# a Wine prefix's drive z: is a link to /.
+RECORDS = ("zgadywanka/build*/junit.xml", "zgadywanka/contributor/zgadywanka/build*/junit.xml")
+
+
 def failed_tests(junit):
     """The tests that failed in one CTest run, as (name, output)."""
     return [(case.get("name"), case.findtext("system-out") or "")
@@ -64,7 +71,8 @@ def main(folder):
             print(f"  not run: a leg it needs first failed ({', '.join(needed)})")
             continue
         kept = os.path.join(folder, "legs", name.replace("/", "-"))
-        builds = sorted(glob.glob(os.path.join(kept, "**", "junit.xml"), recursive=True))
+        builds = sorted(junit for pattern in RECORDS
+                        for junit in glob.glob(os.path.join(glob.escape(kept), pattern)))
         shown = False
         for junit in builds:
             tests = failed_tests(junit)

@@ -7,9 +7,11 @@ leg; a leg left out because one it needs failed says so. A leg keeps its
 clone when it fails and nothing when it passes.
 
 Played on fixtures: a run of CTest over three legs, one of which fails in a
-CMake workflow whose one test fails, and .ci/leg on a copy of this tree.
-Guards a failure that only said `failed bash .ci/contributor`, a line for
-another release that cannot work, and logs deleted with the clone."""
+CMake workflow whose one test fails and leaves a Wine prefix (its z: a link
+to /), and .ci/leg on a copy of this tree. Guards a failure that only said
+`failed bash .ci/contributor`, a line for another release that cannot work,
+logs deleted with the clone, a report that walked the whole disk through a
+prefix's link, and a failed leg that kept GBs of Wine prefixes."""
 
 import os
 import re
@@ -44,6 +46,11 @@ mkdir -p "legs/$1/zgadywanka"
 cd "legs/$1/zgadywanka"
 cp "$FIXTURE"/workflow/* .
 sed -i "s/, 3,/, $2,/" test_fails.py
+# What a Windows build leaves: a Wine prefix whose drive z: is /, and a link
+# to the run's folder, above the leg's own.
+mkdir -p build-x/tests/wineprefix-x/dosdevices
+ln -s / build-x/tests/wineprefix-x/dosdevices/z:
+ln -s ../../.. build-x/tests/run
 cmake --workflow --preset x
 """
 PRESETS = """{
@@ -92,8 +99,10 @@ class Report(unittest.TestCase):
                                env=dict(os.environ, FIXTURE=fixture), capture_output=True,
                                text=True, check=False)
         self.assertNotEqual(ctest.returncode, 0, ctest.stdout)
+        # It reads the records where the leg's workflow put them, following
+        # no link: at once, not in the time a walk of the whole disk takes.
         done = subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, ".ci", "report.py"), run],
-                              capture_output=True, text=True, check=True)
+                              capture_output=True, text=True, check=True, timeout=60)
         report = done.stdout
         parts = {part.split(",")[0]: part for part in report.split("\nFAILED: ")[1:]}
         self.assertEqual(sorted(parts), ["bookworm/x", "bookworm/y", "bookworm/z"], report)
@@ -126,14 +135,28 @@ class Report(unittest.TestCase):
             subprocess.run(["git", "-C", tree, *command], check=True)
         release = subprocess.run(["sed", "-n", "s/^VERSION_CODENAME=//p", "/etc/os-release"],
                                  capture_output=True, text=True, check=True).stdout.strip()
+        # A build with its record and a Wine prefix, whose drive z: is a
+        # link out of the clone (to /, in a real prefix).
+        outside = os.path.join(tree, "outside")
+        os.mkdir(outside)
+        open(os.path.join(outside, "kept"), "w", encoding="ascii").close()
+        build = ("test -f .ci/leg && mkdir -p build-w/tests/wineprefix-m/dosdevices && "
+                 f"ln -s {outside} build-w/tests/wineprefix-m/dosdevices/z: && "
+                 "mkdir build-w/tests/wineprefix && touch build-w/junit.xml && exit ")
         for status in (0, 3):
             with self.subTest(status=status):
                 folder = os.path.join(tree, "legs", f"leg{status}")
                 done = subprocess.run(["bash", os.path.join(tree, ".ci", "leg"), folder, release,
-                                       "sh", "-c", f"test -f .ci/leg && exit {status}"],
+                                       "sh", "-c", f"{build}{status}"],
                                       capture_output=True, text=True, check=False)
                 self.assertEqual(done.returncode, status, done.stderr)
-                self.assertEqual(os.path.isdir(os.path.join(folder, "zgadywanka")), status != 0)
+                clone = os.path.join(folder, "zgadywanka")
+                self.assertEqual(os.path.isdir(clone), status != 0)
+                if status:
+                    # Kept: the record; not kept: what any run makes again.
+                    self.assertTrue(os.path.isfile(os.path.join(clone, "build-w", "junit.xml")))
+                    self.assertEqual(os.listdir(os.path.join(clone, "build-w", "tests")), [])
+                    self.assertTrue(os.path.isfile(os.path.join(outside, "kept")))
 
 
 if __name__ == "__main__":
