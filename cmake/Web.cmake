@@ -44,8 +44,8 @@ add_custom_command(OUTPUT ${_site}/index.html
                            --fact copyright=${_copyright}
                            --fact screenshot_width=${ZGADYWANKA_SCREENSHOT_WIDTH}
                            --fact screenshot_height=${ZGADYWANKA_SCREENSHOT_HEIGHT}
-                   DEPENDS ${_web}/page.py ${_web}/index.html.in NEWS cmake/News.cmake
-                           cmake/scripts/print-news.cmake
+                   DEPENDS ${_web}/page.py ${_web}/sha256sums.py ${_web}/index.html.in NEWS
+                           cmake/News.cmake cmake/scripts/print-news.cmake
                            ${CMAKE_CURRENT_BINARY_DIR}/targets.json VERBATIM)
 
 # The page's script, the game's system layer in front of it, and its style

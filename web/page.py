@@ -11,7 +11,8 @@ releases, by which Windows
 each installer is for, or by the list of downloads. The releases and the words for each target's downloads are read
 from the build's targets.json (targets/records.py), so from the
 targets' records in the presets. With --downloads, that list is every file of a release in
-DIR, with its size and the SHA-256 that the release's SHA256SUMS gives it;
+DIR, with its size and the SHA-256 that the release's SHA256SUMS gives it
+(read by sha256sums.py);
 a file there that the page has no words for stops the build, so that no
 download goes unlisted. Without it, the page
 says that its downloads come with a release. Standard library only.
@@ -23,6 +24,8 @@ import json
 import os
 import re
 import sys
+
+import sha256sums  # beside this file
 
 # The kinds of file each system's targets ship, as CPack names them.
 PACKAGES = {
@@ -108,17 +111,11 @@ def size_text(size):
 def sums(folder):
     """The SHA-256 of each file that the release's SHA256SUMS lists, by name."""
     try:
-        with open(os.path.join(folder, "SHA256SUMS"), encoding="utf-8") as f:
-            lines = f.read().splitlines()
+        return sha256sums.read(os.path.join(folder, "SHA256SUMS"))
     except FileNotFoundError:
         return {}
-    found = {}
-    for line in lines:
-        matched = re.fullmatch(r"([0-9a-f]{64}) [ *](\S+)", line)
-        if not matched:
-            fail(f"{folder}/SHA256SUMS has a line that is no file's sum: {line}")
-        found[matched[2]] = matched[1]
-    return found
+    except sha256sums.BadLine as error:
+        fail(error)
 
 
 def downloads_html(folder, targets):

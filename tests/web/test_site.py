@@ -10,8 +10,8 @@ origin. It shows the build's version and the players' items of NEWS's
 newest entry, in Polish, and none of the contributors'. Given a
 release's folder, the page lists every file in it, linked, with its size
 and the SHA-256 its SHA256SUMS gives, and refuses a file it has no words
-for. The README's command that serves
-the built page serves it, as written.
+for and a line of SHA256SUMS that is no file's sum. The README's command
+that serves the built page serves it, as written.
 """
 
 import gzip
@@ -205,6 +205,12 @@ class Site(unittest.TestCase):
             status, _, errors = make_page(release)
             self.assertNotEqual(status, 0)
             self.assertIn("zgadywanka-9.9.9-Haiku.pkg", errors)
+            os.remove(os.path.join(release, "zgadywanka-9.9.9-Haiku.pkg"))
+            with open(os.path.join(release, "SHA256SUMS"), "a", encoding="utf-8") as f:
+                f.write("zgadywanka-9.9.9.tar.gz\n")  # read by web/sha256sums.py
+            status, _, errors = make_page(release)
+            self.assertNotEqual(status, 0)
+            self.assertIn(f"SHA256SUMS:{len(RELEASE)} is not a line of sha256sum", errors)
 
 
 if __name__ == "__main__":
