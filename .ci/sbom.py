@@ -6,28 +6,37 @@ security scanners and distributors read: the game, and each FILE of the
 release as a package of its own with its SHA-256. COMPONENTS is the
 NOTICES.json that the build of the program FILE holds wrote beside its
 notices (cmake/scripts/write-notices.py), so the bill and NOTICES.txt name
-the same libraries at the same versions, each with its licence as its
-Debian copyright file names it first (Debian's short names, such as Expat,
-are not all SPDX's, so each is given as a name), and a purl for Debian's
-package. A
-file without COMPONENTS holds no code of another project linked in (the
-source, the notes, a .deb, which links Debian's libraries dynamically).
+the same libraries: each at its upstream version, with Debian's package and
+source versions beside it, its licences as one SPDX expression, and a purl
+for Debian's package in the Debian release it was built on. A file without
+COMPONENTS holds no code of another project linked in (the source, the
+notes, a .deb, which links Debian's libraries dynamically).
 
 Nothing in it depends on when or where it is written: its time is
 SOURCE_DATE_EPOCH's, and its serial number is derived from the version and
-the files' sums, so a rebuild writes it byte for byte.
+the files' sums, so a rebuild writes it byte for byte. The build record is
+not a FILE of it, so that a rebuild whose packages moved on the mirror, and
+only its record differs, writes the same bill.
 """
 
 import datetime
 import hashlib
+import importlib.util
 import json
 import os
 import sys
+import urllib.parse
 import uuid
 
 from debian import copyright
+from debian.debian_support import Version
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The notices' reader of Debian's licence names, for the game's own.
+_spec = importlib.util.spec_from_file_location(
+    "notices", os.path.join(ROOT, "cmake", "scripts", "write-notices.py"))
+notices = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(notices)
 
 
 def sha256(path):
@@ -42,22 +51,24 @@ def licence():
     """The game's own licence, as its Debian copyright file gives it for all its files."""
     with open(os.path.join(ROOT, "debian", "copyright"), encoding="utf-8") as f:
         parsed = copyright.Copyright(f)
-    return parsed.find_files_paragraph("main.cpp").license.synopsis
+    return notices.spdx(parsed.find_files_paragraph("main.cpp").license.synopsis)
 
 
-def component(download, part):
+def component(download, part, distro):
     """A library linked into a download, as Debian packaged it."""
-    purl = (f"pkg:deb/debian/{part['package']}@{part['version']}"
-            f"?arch={part['architecture']}")
+    purl = (f"pkg:deb/debian/{part['package']}@{urllib.parse.quote(part['version'], safe=':')}"
+            f"?arch={part['architecture']}&distro={distro}")
     return {
         "type": "library",
         "bom-ref": f"{download}#{part['package']}:{part['architecture']}",
         "name": part["code"],
-        "version": part["codeVersion"],
-        "licenses": [{"license": {"name": part["licence"] or "see its copyright file"}}],
+        "version": Version(part["version"]).upstream_version,
+        "licenses": [{"expression": part["licence"]}],
         "purl": purl,
         "properties": [{"name": "zgadywanka:debian-package",
-                        "value": f"{part['package']} {part['version']}"}]
+                        "value": f"{part['package']} {part['version']}"},
+                       {"name": "zgadywanka:debian-source",
+                        "value": f"{part['code']} {part['codeVersion']}"}]
                       + [{"name": "zgadywanka:linked-from", "value": path}
                          for path in part["files"]],
     }
@@ -68,6 +79,9 @@ def main(out, version, files):
     for given in files:
         path, _, components = given.partition("=")
         name = os.path.basename(path)
+        if name.endswith(".buildinfo"):
+            sys.exit(f"sbom: {name} is the build record, which the bill does not list, so that "
+                     "it does not change when only the record does")
         entry = {
             "type": "file",
             "bom-ref": name,
@@ -79,7 +93,8 @@ def main(out, version, files):
             with open(components, encoding="utf-8") as f:
                 parts = json.load(f)
             entry["description"] = f"holds {parts['program']}, the game linked with the below"
-            entry["components"] = [component(name, part) for part in parts["components"]]
+            entry["components"] = [component(name, part, parts["distro"])
+                                   for part in parts["components"]]
         downloads.append(entry)
     epoch = int(os.environ.get("SOURCE_DATE_EPOCH")
                 or sys.exit("sbom: SOURCE_DATE_EPOCH is not set"))
@@ -97,7 +112,7 @@ def main(out, version, files):
                 "bom-ref": "zgadywanka",
                 "name": "zgadywanka",
                 "version": version,
-                "licenses": [{"license": {"name": licence()}}],
+                "licenses": [{"expression": licence()}],
             },
         },
         "components": downloads,

@@ -20,9 +20,12 @@ but for a cross toolchain's package P-ARCH-cross, which Debian builds from
 P's source at the version its Built-Using field gives.
 
 The same facts go to OUT.json, for the release's bill of materials
-(.ci/sbom.py), so that the two cannot disagree: each package with its
-version and architecture, its code's source and version, its main licence
-and the files linked.
+(.ci/sbom.py), so that the two cannot disagree: the Debian release, and each
+package with its version and architecture, its code's source and version,
+the files linked, and its licences as one SPDX expression (spdx() below):
+every licence of the copyright file's paragraphs for the source folders that
+the linked files name (or of all but Debian's packaging, where they name
+none); for a file that is not machine-readable, the GCC runtime's exception.
 
 A download carries notices and nothing else: a library whose copyright file
 gives first the GNU Lesser (or Library) General Public License (the
@@ -33,11 +36,18 @@ than a notice: the library's source beside it, and the means to relink it.
 
 import json
 import os
+import platform
 import re
 import subprocess
 import sys
 
 from debian import copyright as dep5
+from license_expression import get_spdx_licensing
+
+LICENSING = get_spdx_licensing()
+# A source file's path, as the objects' debugging and file symbols name it.
+SOURCE_PATH = re.compile(rb"(?<![A-Za-z0-9_.+/-])(?:\./)?([A-Za-z0-9_+-][A-Za-z0-9_.+-]*)/"
+                         rb"[A-Za-z0-9_./+-]*\.(?:c|cc|cpp|S|s)(?![A-Za-z0-9_])")
 
 RULE = "=" * 72
 LINE = "-" * 72
@@ -83,6 +93,56 @@ def first_licence(text):
         if paragraph.files == ("*",) and paragraph.license:
             return paragraph.license.synopsis
     return ""
+
+
+def spdx(short):
+    """A copyright file's licence (DEP-5's short names, and, or, with) as an
+    SPDX expression, as license-expression reads it. DEP-5 leaves out SPDX's
+    ".0" (GPL-3+ is GPL-3.0+) and calls MIT Expat; a name SPDX has no id for
+    is LicenseRef-NAME."""
+    def key(name):
+        if name.lower() in ("and", "or", "with"):
+            return name.upper()
+        if name.lower() == "expat":
+            return "MIT"
+        for candidate in (name, re.sub(r"-([0-9]+)(\+?)$", r"-\1.0\2", name)):
+            if not LICENSING.unknown_license_keys(candidate):
+                return LICENSING.parse(candidate).render("{symbol.key}")
+        return "LicenseRef-" + re.sub(r"[^A-Za-z0-9.-]", "-", name)
+    if not re.fullmatch(r"[A-Za-z0-9.+_ -]+", short):
+        fail(f"not a licence that an SPDX expression can say: {short}")
+    return " ".join(key(word) for word in short.split())
+
+
+def expression_of(text, files):
+    """Every licence of the code FILES took from the package whose copyright
+    file is TEXT, as one SPDX expression."""
+    try:
+        parsed = dep5.Copyright(text.splitlines(keepends=True), strict=False)
+    except dep5.NotMachineReadableError:
+        flat = " ".join(text.split())
+        gcc = re.search(r"GNU General Public License \(v([0-9]+) or later\) with version "
+                        r"([0-9.]+) of the GCC Runtime Library Exception", flat)
+        if not gcc:
+            fail(f"no licence can be read from the copyright file of {';'.join(files)}")
+        return f"GPL-{gcc.group(1)}.0-or-later WITH GCC-exception-{gcc.group(2)}"
+    named = set()
+    for path in files:
+        with open(path, "rb") as f:
+            named.update(m.group(1).decode() for m in SOURCE_PATH.finditer(f.read()))
+    paragraphs = [p for p in parsed.all_files_paragraphs()
+                  if p.license and not all(f.startswith("debian/") for f in p.files)]
+    held = [p for p in paragraphs
+            if p.files == ("*",) or any(f.split("/")[0] in named for f in p.files)]
+    if len(held) == sum(p.files == ("*",) for p in paragraphs):
+        held = paragraphs
+    found = []
+    for paragraph in held:
+        expression = spdx(paragraph.license.synopsis)
+        if expression not in found:
+            found.append(expression)
+    joined = " AND ".join(f"({e})" if " OR " in e else e for e in found)
+    return str(LICENSING.dedup(LICENSING.parse(joined)))
 
 
 def main(map_file, build, out, program, version):
@@ -146,14 +206,15 @@ def main(map_file, build, out, program, version):
                 licences.add(os.path.realpath(licence))
 
         first = first_licence(text)
-        components.append({"package": name, "version": package_version, "architecture": arch,
-                           "code": code, "codeVersion": code_version, "licence": first,
-                           "files": files[package]})
         if re.search(r"Lesser|Library|LGPL", first):
             fail(f"{program} holds code of {code} ({';'.join(files[package])}), which is under "
                  f"the LGPL ({first}): that licence asks for the library's source and a way to "
                  "relink beside the program, which no download carries. Link another library, "
                  "or link it dynamically")
+        components.append({"package": name, "version": package_version, "architecture": arch,
+                           "code": code, "codeVersion": code_version,
+                           "licence": expression_of(text, files[package]),
+                           "files": files[package]})
 
     text = (f"Zgadywanka {version}: the libraries linked into {program}\n\n"
             f"Besides the game's own code, under its licence (LICENSE), {program}\n"
@@ -169,7 +230,9 @@ def main(map_file, build, out, program, version):
     with open(out, "w", encoding="utf-8") as f:
         f.write(text)
     with open(f"{out}.json", "w", encoding="utf-8") as f:
-        json.dump({"program": program, "components": components}, f, indent=1)
+        release = platform.freedesktop_os_release()
+        distro = f"{release['ID']}-{release.get('VERSION_ID') or release['VERSION_CODENAME']}"
+        json.dump({"program": program, "distro": distro, "components": components}, f, indent=1)
         f.write("\n")
 
 

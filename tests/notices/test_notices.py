@@ -7,9 +7,13 @@ and the download's NOTICES must name the file and hold that package's
 copyright file and every licence text the copyright file refers to. A link
 that takes code from a file no package installed fails the build: its
 notice cannot be found; so does one that takes code of a library whose
-licence asks for more than its notice (the LGPL's source and relinking)."""
+licence asks for more than its notice (the LGPL's source and relinking).
+NOTICES.json, which the bill of materials is written from, gives each
+library's licences as the SPDX expression a scanner reads: valid by
+license-expression against SPDX's list, and each as the table below says."""
 
 import glob
+import json
 import os
 import re
 import subprocess
@@ -19,11 +23,27 @@ import tempfile
 import unittest
 import zipfile
 
+from license_expression import get_spdx_licensing
+
 from player import SOURCE, needs, package, tool
 
 needs("ZGADYWANKA_BUILD_DIR", "CPACK_COMMAND", "ZGADYWANKA_VERSION",
       tools=("dpkg-query",))
 BUILD = os.environ["ZGADYWANKA_BUILD_DIR"]
+GCC_RUNTIME = "GPL-3.0-or-later WITH GCC-exception-3.1"
+# Each package linked in (a pattern of its name), and every licence of the
+# code taken from it, as its copyright file gives them.
+LICENCES = [
+    (r"libgcc-[0-9]+-dev(-[a-z0-9]+-cross)?|gcc-mingw-w64-(i686|x86-64)-win32", GCC_RUNTIME),
+    ("musl-dev", "MIT AND LicenseRef-public-domain AND BSD-2-Clause AND ISC"
+                 " AND LicenseRef-permissive AND BSD-3-Clause"),
+    (r"mingw-w64-(i686|x86-64)-dev",
+     "ZPL-2.1 AND LicenseRef-public-domain AND LicenseRef-Lucent AND LicenseRef-David-Gay"
+     " AND LicenseRef-Permissive-Sun AND LicenseRef-Keith-Marshall AND BSD-2-Clause AND ISC"
+     " AND LicenseRef-Cygwin AND BSD-3-Clause"),
+    ("wasi-libc", "CC0-1.0 AND BSD-2-Clause AND MIT AND LicenseRef-public-domain AND ISC"
+                  " AND LicenseRef-permissive AND BSD-3-Clause"),
+]
 COMMON_LICENCE = re.compile(r"/usr/share/common-licenses/[A-Za-z0-9+_.-]*[A-Za-z0-9+_-]")
 
 
@@ -117,6 +137,24 @@ class Notices(unittest.TestCase):
                             if os.path.exists(licence):
                                 with open(licence, encoding="utf-8") as f:
                                     self.assertTrue(f.read() in notices, f"no {licence} in NOTICES")
+
+    def test_each_library_under_every_licence_of_its_code_as_spdx(self):
+        licensing = get_spdx_licensing()
+        with open(os.path.join(BUILD, "NOTICES.json"), encoding="utf-8") as f:
+            parts = json.load(f)["components"]
+        self.assertTrue(parts)
+        for part in parts:
+            with self.subTest(package=part["package"]):
+                expression = part["licence"]
+                # SPDX's own syntax and ids, or LicenseRef- for a licence it has none for.
+                licensing.parse(expression, validate=False, strict=True)
+                self.assertEqual([key for key in licensing.unknown_license_keys(expression)
+                                  if not re.fullmatch(r"LicenseRef-[A-Za-z0-9.-]+", key)], [])
+                expected = [want for pattern, want in LICENCES
+                            if re.fullmatch(pattern, part["package"])]
+                self.assertEqual(len(expected), 1, "the table gives this package no licence")
+                self.assertTrue(licensing.is_equivalent(expression, expected[0]),
+                                f"{expression}, not {expected[0]}")
 
     def test_the_page_links_the_notices_from_its_licence_line(self):
         site = os.environ.get("ZGADYWANKA_SITE")

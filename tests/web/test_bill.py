@@ -2,8 +2,11 @@
 CycloneDX by the validator of the format's own project (its library, in
 tests/web/audits), which refuses one that is not; each file with its
 SHA-256; and, for the file that holds this build's module, the libraries
-that its NOTICES name, at the same versions, each with a licence. It is
-written alike however often it is written."""
+that its NOTICES name, as a scanner reads them: the same SPDX expressions,
+the upstream version with Debian's beside it, and a purl of the Debian
+release. The game's licence is MIT, SPDX's name for Debian's Expat. It is
+written alike however often it is written, and never lists the build
+record, so that it does not change when only the record does."""
 
 import hashlib
 import json
@@ -11,6 +14,9 @@ import os
 import subprocess
 import tempfile
 import unittest
+from urllib.parse import quote
+
+from debian.debian_support import Version
 
 from player import SOURCE, needs
 
@@ -51,15 +57,35 @@ class Bill(unittest.TestCase):
                              [{"alg": "SHA-256", "content": hashlib.sha256(b"notes").hexdigest()}])
             self.assertNotIn("components", files["notes"])
             with open(notices, encoding="utf-8") as f:
-                parts = json.load(f)["components"]
+                facts = json.load(f)
+            parts, distro = facts["components"], facts["distro"]
             self.assertTrue(parts)
-            self.assertEqual([(part["name"], part["version"], part["purl"])
-                              for part in files["zgadywanka-9.9.9-web.zip"]["components"]],
-                             [(part["code"], part["codeVersion"],
-                               f"pkg:deb/debian/{part['package']}@{part['version']}"
-                               f"?arch={part['architecture']}") for part in parts])
-            for part in files["zgadywanka-9.9.9-web.zip"]["components"]:
-                self.assertTrue(part["licenses"][0]["license"]["name"], part)
+            self.assertRegex(distro, r"^debian-[0-9]+$")
+            self.assertEqual(bill["metadata"]["component"]["licenses"], [{"expression": "MIT"}])
+            self.assertEqual(
+                [(part["name"], part["version"], part["licenses"], part["purl"],
+                  part["properties"][:2])
+                 for part in files["zgadywanka-9.9.9-web.zip"]["components"]],
+                [(part["code"], Version(part["version"]).upstream_version,
+                  [{"expression": part["licence"]}],
+                  f"pkg:deb/debian/{part['package']}@{quote(part['version'], safe=':')}"
+                  f"?arch={part['architecture']}&distro={distro}",
+                  [{"name": "zgadywanka:debian-package",
+                    "value": f"{part['package']} {part['version']}"},
+                   {"name": "zgadywanka:debian-source",
+                    "value": f"{part['code']} {part['codeVersion']}"}]) for part in parts])
+
+            # The build record is refused: the bill would change with it.
+            record = os.path.join(tmp, "zgadywanka-9.9.9.buildinfo")
+            with open(record, "w", encoding="utf-8") as f:
+                f.write("Format: 1.0\n")
+            done = subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, ".ci", "sbom.py"),
+                                   os.path.join(tmp, "c.json"), "9.9.9", plain, record],
+                                  capture_output=True, text=True, check=False,
+                                  env=dict(os.environ, SOURCE_DATE_EPOCH="1"))
+            self.assertNotEqual(done.returncode, 0)
+            self.assertIn("zgadywanka-9.9.9.buildinfo is the build record", done.stderr)
+            self.assertFalse(os.path.exists(os.path.join(tmp, "c.json")))
 
             # What the validator refuses: a licence id that SPDX does not know.
             bill["metadata"]["component"]["licenses"] = [{"license": {"id": "Expat"}}]
