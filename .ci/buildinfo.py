@@ -4,10 +4,12 @@
                                    --debian BUILDINFO RELEASE | --system)
        buildinfo.py differ PUBLISHED REBUILT [FILE]
 
-The build record of a release, in the form of Debian's .buildinfo (deb822
-stanzas), so that a rebuild months later can tell which package of the
-toolchain moved. .ci/release writes it a stanza at a time; .ci/verify reads
-it. Every version is read from dpkg (or from the .buildinfo that sbuild
+The build record of a release, in deb822 stanzas with the fields of
+Debian's .buildinfo, so that a rebuild months later can tell which package
+of the toolchain moved; it is not one (its first lines say so): that records
+one build of a Debian source package in one system, this every build of the
+release, each in the Debian release it ran on. .ci/release writes it a
+stanza at a time, for files SHA256SUMS lists; .ci/verify reads it. Every version is read from dpkg (or from the .buildinfo that sbuild
 wrote for a Debian package), none is typed.
 
   header   the release's stanza: its version, commit, SOURCE_DATE_EPOCH (from
@@ -126,9 +128,15 @@ def parse_relations(text):
     return found
 
 
+NOT_DEBIANS = """\
+# The build record of zgadywanka's release: not a Debian .buildinfo. Below
+# this stanza, one for each build, with the files SHA256SUMS lists that it
+# made, the Debian release it ran on and every package it was made with.
+"""
+
+
 def header(version, commit):
     stanza = deb822.Deb822()
-    stanza["Format"] = "1.0"
     stanza["Source"] = "zgadywanka"
     stanza["Version"] = version
     stanza["Commit"] = commit
@@ -197,7 +205,7 @@ def differ(published, rebuilt, name=None):
 
 def main(args):
     if len(args) == 3 and args[0] == "header":
-        print(header(args[1], args[2]), end="")
+        print(NOT_DEBIANS + str(header(args[1], args[2])), end="")
     elif len(args) >= 2 and args[0] == "files":
         how = next((i for i, arg in enumerate(args) if arg.startswith("--")), None)
         if how is None or how == 1:

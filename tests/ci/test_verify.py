@@ -16,6 +16,8 @@ import subprocess
 import tempfile
 import unittest
 
+from debian import deb822
+
 from player import SOURCE, needs
 
 needs("ZGADYWANKA_BUILD_DIR", tools=("bash", "git", "jq", "dpkg-query", "python3"))
@@ -157,6 +159,17 @@ class Verify(unittest.TestCase):
         status, out, err = self.verify("1.0.0", os.path.join(rebuilt, "SHA256SUMS"), work)
         self.assertEqual(status, 0, out + err)
         self.assertRegex(out, r"verify: all 4 files are the same as published")
+
+    def test_the_record_says_it_is_not_a_debian_buildinfo(self):
+        """Its first line says so, and no field claims Debian's format; its
+        fields are read past that line."""
+        done = subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, ".ci", "buildinfo.py"),
+                               "header", "1.0.0", self.commit], capture_output=True, text=True,
+                              check=True, env=dict(os.environ, SOURCE_DATE_EPOCH="1"))
+        self.assertRegex(done.stdout.splitlines()[0], r"^# .*: not a Debian \.buildinfo\.")
+        stanza = deb822.Deb822(done.stdout.splitlines())
+        self.assertEqual((stanza["Source"], stanza["Commit"]), ("zgadywanka", self.commit))
+        self.assertNotIn("Format", stanza)
 
     def test_the_record_names_what_dpkg_installed(self):
         done = subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, ".ci", "buildinfo.py"),
