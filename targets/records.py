@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Usage: python3 targets/records.py
+"""Usage: python3 targets/records.py [PRESETS]
 
 Prints what the game is built for, as JSON: the one reader of the targets'
-records and the Debian releases, which the build writes as targets.json for
-the tests and the home page's maker, and CI's scripts query with jq
-(.ci/lib/facts.sh). A record that cannot be read stops it, with its file and
-why.
+records and the Debian releases (of PRESETS, a tree's CMakePresets.json, this
+one's by default), which the build writes as targets.json for the tests and
+the home page's maker, and CI's scripts query with jq (.ci/lib/facts.sh);
+with this machine's Debian release, by code name, as "this". A record that
+cannot be read stops it, with its file and why.
 
 Each target is a configure preset that has a package preset, in a file of
 its own, targets/PRESET.json, which CMakePresets.json includes; common.json
@@ -131,7 +132,17 @@ def read(top):
     return {"targets": targets, "debianReleases": releases, "machine": vendor["machine"]}
 
 
+def this_release():
+    """This machine's Debian release, by code name, as /etc/os-release gives it."""
+    with open("/etc/os-release", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("VERSION_CODENAME="):
+                return line.split("=", 1)[1].strip().strip('"')
+    return ""
+
+
 if __name__ == "__main__":
-    json.dump(read(os.path.join(ROOT, "CMakePresets.json")), sys.stdout, ensure_ascii=False,
-              indent=1, sort_keys=True)
+    found = read(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "CMakePresets.json"))
+    json.dump(dict(found, this=this_release()), sys.stdout, ensure_ascii=False, indent=1,
+              sort_keys=True)
     print()

@@ -31,7 +31,7 @@ records() {
 }
 
 this_release() {
-  sed -n 's/^VERSION_CODENAME=//p' /etc/os-release
+  records '.this'
 }
 
 releases() {

@@ -13,6 +13,7 @@ to /), and .ci/leg on a copy of this tree. Guards a failure that only said
 logs deleted with the clone, a report that walked the whole disk through a
 prefix's link, and a failed leg that kept GBs of Wine prefixes."""
 
+import json
 import os
 import re
 import shutil
@@ -133,8 +134,10 @@ class Report(unittest.TestCase):
                         ["-c", "user.name=ci", "-c", "user.email=ci@example.org",
                          "commit", "--quiet", "-m", "fixture"]):
             subprocess.run(["git", "-C", tree, *command], check=True)
-        release = subprocess.run(["sed", "-n", "s/^VERSION_CODENAME=//p", "/etc/os-release"],
-                                 capture_output=True, text=True, check=True).stdout.strip()
+        release = json.loads(subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "targets",
+                                                                            "records.py")],
+                                            capture_output=True, text=True,
+                                            check=True).stdout)["this"]
         # A build with its record and a Wine prefix, whose drive z: is a
         # link out of the clone (to /, in a real prefix).
         outside = os.path.join(tree, "outside")
