@@ -1,29 +1,14 @@
 #!/usr/bin/env python3
 """Usage: buildinfo.py header VERSION COMMIT
        buildinfo.py files FILE... (--preset PRESET | --packages PACKAGE... |
-                                   --debian BUILDINFO RELEASE | --system)
+                                   --debian BUILDINFO RELEASE)
        buildinfo.py differ PUBLISHED REBUILT [FILE]
 
-The build record of a release, in deb822 stanzas with the fields of
-Debian's .buildinfo, so that a rebuild months later can tell which package
-of the toolchain moved; it is not one (its first lines say so): that records
-one build of a Debian source package in one system, this every build of the
-release, each in the Debian release it ran on. .ci/release writes it a
-stanza at a time, for files SHA256SUMS lists; .ci/verify reads it. Every version is read from dpkg (or from the .buildinfo that sbuild
-wrote for a Debian package), none is typed.
-
-  header   the release's stanza: its version, commit, SOURCE_DATE_EPOCH (from
-           the environment) and the Debian release and architecture of the
-           machine that builds it.
-  files    a stanza for the FILEs one build made, with the Debian release it
-           ran on and the exact versions of the packages that made them, each
-           with everything it depends on that is installed: a target's
-           packages as its record names them (targets/records.py) with CMake;
-           the packages named; those sbuild installed in the chroot that built
-           a Debian package, as its BUILDINFO lists them, on RELEASE; or, for a
-           release that recorded none, every package of the system.
-  differ   the packages whose versions differ between two records, one a line,
-           for the stanza that names FILE, or for the whole record.
+The build record of a release, so that a rebuild can tell which package that
+made a file moved: deb822 stanzas with Debian's .buildinfo's fields, though no
+.buildinfo (its first lines say so). header is the release's stanza; files a
+build's, with the packages it names and all they depend on, at dpkg's versions
+(sbuild's, for a Debian package); differ prints the versions that moved.
 """
 
 import os
@@ -33,17 +18,15 @@ import sys
 
 from debian import deb822
 
+# The targets' one reader, of this tree's presets, which knows this machine's release too.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "targets"))
+import records  # noqa: E402 pylint: disable=wrong-import-position
+
 FIELD = "Installed-Build-Depends"
 
 
 def fail(why):
     sys.exit(f"buildinfo: {why}")
-
-
-def this_release():
-    with open("/etc/os-release", encoding="utf-8") as f:
-        found = re.search(r"^VERSION_CODENAME=(\S+)$", f.read(), re.MULTILINE)
-    return found.group(1) if found else ""
 
 
 def native():
@@ -143,7 +126,7 @@ def header(version, commit):
     stanza["Source-Date-Epoch"] = os.environ.get("SOURCE_DATE_EPOCH") or fail(
         "SOURCE_DATE_EPOCH is not set")
     stanza["Build-Origin"] = "Debian"
-    stanza["Build-Distribution"] = this_release()
+    stanza["Build-Distribution"] = records.this_release()
     stanza["Build-Architecture"] = native()
     return stanza
 
@@ -151,12 +134,8 @@ def header(version, commit):
 def files(names, how):
     stanza = deb822.Deb822()
     stanza["Files"] = "".join(f"\n {name}" for name in names)
-    stanza["Build-Distribution"] = this_release()
+    stanza["Build-Distribution"] = records.this_release()
     if how[0] == "--preset":
-        # The targets' one reader, of this tree's presets.
-        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
-                                        "targets"))
-        import records  # pylint: disable=import-outside-toplevel
         found = [target for target in records.read(os.path.join(records.ROOT,
                                                                  "CMakePresets.json"))["targets"]
                  if target["preset"] == how[1]]
@@ -171,10 +150,6 @@ def files(names, how):
         stanza["Build-Distribution"] = how[2]
         stanza["Host-Architecture"] = built.get("Architecture", "")
         versions = parse_relations(built[FIELD])
-    elif how[0] == "--system":
-        arch = native()
-        versions = {shown(name, package_arch, arch): fields[0]
-                    for (name, package_arch), fields in installed().items()}
     else:
         fail(f"no way to record {how[0]}")
     stanza[FIELD] = relations(versions)
@@ -187,20 +162,26 @@ def read_record(path):
 
 
 def differ(published, rebuilt, name=None):
-    """The packages of NAME's stanza (of every stanza) whose versions differ."""
-    def versions(stanzas):
+    """The packages of NAME's stanza (of each stanza) whose versions differ, each once."""
+    def versions(stanzas, file):
         found = {}
         for stanza in stanzas:
-            if name is None or name in stanza.get("Files", "").split():
+            if file in stanza.get("Files", "").split():
                 found.update(parse_relations(stanza.get(FIELD, "")))
                 for field in ("Build-Distribution", "Host-Architecture"):
-                    if field in stanza and "Files" in stanza:
+                    if field in stanza:
                         found[f"({field})"] = stanza[field]
         return found
-    before, after = versions(read_record(published)), versions(read_record(rebuilt))
-    for package in sorted(set(before) | set(after)):
-        if before.get(package) != after.get(package):
-            print(f"{package}: {before.get(package, 'none')} -> {after.get(package, 'none')}")
+    before, after = read_record(published), read_record(rebuilt)
+    names = [name] if name else sorted({file for stanza in before + after
+                                        for file in stanza.get("Files", "").split()})
+    lines = set()
+    for file in names:
+        old, new = versions(before, file), versions(after, file)
+        lines |= {f"{package}: {old.get(package, 'none')} -> {new.get(package, 'none')}"
+                  for package in set(old) | set(new) if old.get(package) != new.get(package)}
+    for line in sorted(lines):
+        print(line)
 
 
 def main(args):

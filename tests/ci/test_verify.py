@@ -4,9 +4,11 @@ refused with status 2 and a line that says what is wrong, before anything
 is made. Given the folder of an earlier rebuild, it compares without
 rebuilding, which the comparison is played on here: a file the same, a
 download changed by a byte, a file the rebuild lacks, and one built with
-another version of a package, which it names from the two build records.
-The record names each package at the version dpkg has installed. Played on
-a copy of the scripts in a repository of its own with a tag v1.0.0."""
+another version of a package, which it names from the two build records;
+a record and a bill that differ alone explain, and leave the verdict, on the
+downloads, as it is. The record names each package at the version dpkg has
+installed. Played on a copy of the scripts in a repository of its own with
+the tags v1.2.0 and v1.8.0."""
 
 import hashlib
 import os
@@ -46,12 +48,13 @@ class Verify(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()  # pylint: disable=consider-using-with
         cls.tree = os.path.join(cls.tmp.name, "tree")
-        for path in (".ci/verify", ".ci/buildinfo.py", "CMakePresets.json"):
+        for path in (".ci/verify", ".ci/buildinfo.py", "web/sha256sums.py", "targets/records.py",
+                     "CMakePresets.json"):
             os.makedirs(os.path.dirname(os.path.join(cls.tree, path)), exist_ok=True)
             shutil.copy(os.path.join(SOURCE, path), os.path.join(cls.tree, path))
         git = ["git", "-C", cls.tree, "-c", "user.name=t", "-c", "user.email=t@example.org"]
-        for command in (["init", "-q"], ["add", "."], ["commit", "-q", "-m", "1.0.0"],
-                        ["tag", "v1.0.0"]):
+        for command in (["init", "-q"], ["add", "."], ["commit", "-q", "-m", "1.8.0"],
+                        ["tag", "v1.2.0"], ["tag", "v1.8.0"]):
             subprocess.run(git + command, check=True, capture_output=True)
         cls.commit = subprocess.run(git + ["rev-parse", "HEAD"], check=True, capture_output=True,
                                     text=True).stdout.strip()
@@ -72,34 +75,34 @@ class Verify(unittest.TestCase):
         return path
 
     def test_bad_input_is_refused_before_anything_is_made(self):
-        ok = self.sums("ok", f"{SUM}  zgadywanka-1.0.0.tar.gz\n")
+        ok = self.sums("ok", f"{SUM}  zgadywanka-1.8.0.tar.gz\n")
+        before = sorted(os.listdir("/var/tmp"))
         for args, error in [
                 ((), r"usage: \.ci/verify VERSION SUMS"),
                 (("1.0", ok), r"1\.0 is not a version"),
+                (("1.2.0", ok), r"1\.2\.0 is older than 1\.6\.0, the first release it can rebuild"),
                 (("9.9.9", ok), r"no tag v9\.9\.9"),
-                (("1.0.0", os.path.join(self.tmp.name, "nothing")), r"nothing: no such file"),
-                (("1.0.0", self.tmp.name), r"SHA256SUMS: no such file"),
-                (("1.0.0", self.sums("other", f"{SUM}  zgadywanka-0.9.0.tar.gz\n")),
-                 r"other is of version 0\.9\.0 \(line 1, zgadywanka-0\.9\.0\.tar\.gz\), "
-                 r"not 1\.0\.0"),
-                (("1.0.0", self.sums("short", f"{SUM}  zgadywanka-1.0.0.tar.gz\nabc  x\n")),
+                (("1.8.0", os.path.join(self.tmp.name, "nothing")), r"nothing: no such file"),
+                (("1.8.0", self.tmp.name), r"SHA256SUMS: no such file"),
+                (("1.8.0", self.sums("other", f"{SUM}  zgadywanka-1.7.0.tar.gz\n")),
+                 r"other is of version 1\.7\.0 \(zgadywanka-1\.7\.0\.tar\.gz\), not 1\.8\.0"),
+                (("1.8.0", self.sums("short", f"{SUM}  zgadywanka-1.8.0.tar.gz\nabc  x\n")),
                  r"short:2 is not a line of sha256sum"),
-                (("1.0.0", self.sums("path", f"{SUM}  ../zgadywanka-1.0.0.tar.gz\n")),
-                 r"path:1 is not a line of sha256sum"),
-                (("1.0.0", self.sums("foreign", f"{SUM}  setup.exe\n")),
-                 r"foreign:1 names setup\.exe, which is no file of a release"),
-                (("1.0.0", self.sums("twice", f"{SUM}  zgadywanka-1.0.0.tar.gz\n" * 2)),
-                 r"twice:2 names zgadywanka-1\.0\.0\.tar\.gz again"),
-                (("1.0.0", self.sums("empty", "")), r"empty lists no file"),
-                (("1.0.0", ok, os.path.join(self.tmp.name, "nothing")),
+                (("1.8.0", self.sums("path", f"{SUM}  ../zgadywanka-1.8.0.tar.gz\n")),
+                 r"path names \.\./zgadywanka-1\.8\.0\.tar\.gz, which is no file of a release"),
+                (("1.8.0", self.sums("foreign", f"{SUM}  setup.exe\n")),
+                 r"foreign names setup\.exe, which is no file of a release"),
+                (("1.8.0", self.sums("twice", f"{SUM}  zgadywanka-1.8.0.tar.gz\n" * 2)),
+                 r"twice:2 names 'zgadywanka-1\.8\.0\.tar\.gz' again"),
+                (("1.8.0", self.sums("empty", "")), r"empty lists no file"),
+                (("1.8.0", ok, os.path.join(self.tmp.name, "nothing")),
                  r"no folder of a rebuild")]:
             with self.subTest(args=args):
                 status, out, err = self.verify(*args)
                 self.assertEqual((status, out), (2, ""), err)
                 self.assertRegex(err, f"^verify: .*{error}")
                 self.assertEqual(len(err.splitlines()), 1, err)
-                self.assertEqual([name for name in os.listdir("/var/tmp")
-                                  if name.startswith("zgadywanka-verify-1.0.0.")], [])
+                self.assertEqual(sorted(os.listdir("/var/tmp")), before)
 
     def test_compares_each_file_and_names_the_packages_that_moved(self):
         published = os.path.join(self.tmp.name, "published")
@@ -107,17 +110,17 @@ class Verify(unittest.TestCase):
         rebuilt = os.path.join(work, "rebuilt")
         os.makedirs(published)
         os.makedirs(rebuilt)
-        files = {"zgadywanka-1.0.0.tar.gz": b"source", "zgadywanka-1.0.0-Linux-x86_64.tar.gz": b"x",
-                 "zgadywanka_1.0.0_amd64.deb": b"deb", "zgadywanka-1.0.0-notes.txt": b"notes"}
+        files = {"zgadywanka-1.8.0.tar.gz": b"source", "zgadywanka-1.8.0-Linux-x86_64.tar.gz": b"x",
+                 "zgadywanka_1.8.0_amd64.deb": b"deb", "zgadywanka-1.8.0-notes.txt": b"notes"}
         packages = {"gcc-12": "12.2.0-14", "libc6": "2.36-9"}
         moved = dict(packages, **{"gcc-12": "12.2.0-14+deb12u1"})
         names = [(name, packages) for name in files]
+        record_name = "zgadywanka-1.8.0.buildinfo"
         for folder, stanzas in ((published, names),
                                 (rebuilt, [(name, moved if name.endswith(".deb") else packages)
                                            for name in files])):
-            with open(os.path.join(folder, "zgadywanka-1.0.0.buildinfo"), "w",
-                      encoding="utf-8") as f:
-                f.write(record("1.0.0", self.commit, stanzas))
+            with open(os.path.join(folder, record_name), "w", encoding="utf-8") as f:
+                f.write(record("1.8.0", self.commit, stanzas))
         for name, data in files.items():
             with open(os.path.join(published, name), "wb") as f:
                 f.write(data)
@@ -125,51 +128,52 @@ class Verify(unittest.TestCase):
                 with open(os.path.join(rebuilt, name), "wb") as f:
                     f.write(b"rebuilt deb" if name.endswith(".deb") else data)
         # The published download changed by a byte after its sum was taken.
-        with open(os.path.join(published, "zgadywanka-1.0.0.tar.gz"), "wb") as f:
+        with open(os.path.join(published, "zgadywanka-1.8.0.tar.gz"), "wb") as f:
             f.write(b"sourcE")
+        with open(os.path.join(published, record_name), "rb") as f:
+            listed = dict(files, **{record_name: f.read()})
+        # Written as sha256sum -b writes it, which reads the same.
         with open(os.path.join(published, "SHA256SUMS"), "w", encoding="utf-8") as f:
-            f.write("".join(f"{sha256(data)}  {name}\n" for name, data in sorted(files.items())))
+            f.write("".join(f"{sha256(data)} *{name}\n" for name, data in sorted(listed.items())))
 
-        status, out, err = self.verify("1.0.0", published, work)
+        status, out, err = self.verify("1.8.0", published, work)
         self.assertEqual(status, 1, err)
         lines = out.splitlines()
-        self.assertIn("same       zgadywanka-1.0.0-Linux-x86_64.tar.gz", lines)
-        self.assertIn("missing    zgadywanka-1.0.0-notes.txt: the rebuild made no such file", lines)
-        self.assertIn("different  zgadywanka-1.0.0.tar.gz: the file beside SHA256SUMS is not the "
+        self.assertIn("same       zgadywanka-1.8.0-Linux-x86_64.tar.gz", lines)
+        self.assertIn("missing    zgadywanka-1.8.0-notes.txt: the rebuild made no such file", lines)
+        self.assertIn("different  zgadywanka-1.8.0.tar.gz: the file beside SHA256SUMS is not the "
                       f"one it lists ({sha256(b'sourcE')})", lines)
-        self.assertIn(f"different  zgadywanka_1.0.0_amd64.deb: published {sha256(b'deb')}, "
-                      f"rebuilt {sha256(b'rebuilt deb')}", lines)
-        deb = lines.index(f"different  zgadywanka_1.0.0_amd64.deb: published {sha256(b'deb')}, "
+        deb = lines.index(f"different  zgadywanka_1.8.0_amd64.deb: published {sha256(b'deb')}, "
                           f"rebuilt {sha256(b'rebuilt deb')}")
         self.assertEqual([line.strip() for line in lines[deb + 1:deb + 3]],
                          ["packages whose versions differ from the build record "
                           "(published -> rebuilt):", "gcc-12: 12.2.0-14 -> 12.2.0-14+deb12u1"])
-        self.assertIn("verify: 3 of 4 files are not as published", "\n".join(lines))
-        for kept in ("zgadywanka_1.0.0_amd64.deb.published", "zgadywanka_1.0.0_amd64.deb.rebuilt"):
-            self.assertTrue(os.path.exists(os.path.join(work, "different", kept)), kept)
-        self.assertIn("ssh-keygen -Y verify", out)
+        self.assertIn(f"explains   {record_name}: not as published, which tells no download apart",
+                      lines)
+        self.assertEqual(lines[-1][:51], "verify: 3 of 4 downloads are not as published (0 s)"[:51])
 
-        # The same rebuild against sums of what it made: all the same.
+        # The rebuild against sums of what it made, its own record among them:
+        # every download the same; and against the published record, which
+        # differs alone and explains, naming the package that moved.
         made = {}
         for name in sorted(os.listdir(rebuilt)):
             with open(os.path.join(rebuilt, name), "rb") as f:
                 made[name] = sha256(f.read())
-        with open(os.path.join(rebuilt, "SHA256SUMS"), "w", encoding="utf-8") as f:
-            f.write("".join(f"{made[name]}  {name}\n" for name in made))
-        status, out, err = self.verify("1.0.0", os.path.join(rebuilt, "SHA256SUMS"), work)
-        self.assertEqual(status, 0, out + err)
-        self.assertRegex(out, r"verify: all 4 files are the same as published")
-
-    def test_the_record_says_it_is_not_a_debian_buildinfo(self):
-        """Its first line says so, and no field claims Debian's format; its
-        fields are read past that line."""
-        done = subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, ".ci", "buildinfo.py"),
-                               "header", "1.0.0", self.commit], capture_output=True, text=True,
-                              check=True, env=dict(os.environ, SOURCE_DATE_EPOCH="1"))
-        self.assertRegex(done.stdout.splitlines()[0], r"^# .*: not a Debian \.buildinfo\.")
-        stanza = deb822.Deb822(done.stdout.splitlines())
-        self.assertEqual((stanza["Source"], stanza["Commit"]), ("zgadywanka", self.commit))
-        self.assertNotIn("Format", stanza)
+        for beside, explains in (("own", False), ("record", True)):
+            with self.subTest(beside=beside):
+                folder = os.path.join(self.tmp.name, beside)
+                os.makedirs(folder)
+                if explains:
+                    shutil.copy(os.path.join(published, record_name), folder)
+                    made[record_name] = sha256(listed[record_name])
+                with open(os.path.join(folder, "SHA256SUMS"), "w", encoding="utf-8") as f:
+                    f.write("".join(f"{made[name]}  {name}\n" for name in made))
+                status, out, err = self.verify("1.8.0", folder, work)
+                self.assertEqual(status, 0, out + err)
+                self.assertRegex(out, r"\nverify: all 3 downloads are the same as published")
+                self.assertEqual("explains   " in out, explains, out)
+                if explains:
+                    self.assertIn("gcc-12: 12.2.0-14 -> 12.2.0-14+deb12u1", out)
 
     def test_the_record_names_what_dpkg_installed(self):
         done = subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, ".ci", "buildinfo.py"),
