@@ -1,22 +1,10 @@
 #!/usr/bin/env python3
 """Usage: sbom.py OUT VERSION FILE[=COMPONENTS]...
 
-Writes OUT, the release's bill of materials as CycloneDX 1.6 JSON, which
-security scanners and distributors read: the game, and each FILE of the
-release as a package of its own with its SHA-256. COMPONENTS is the
-NOTICES.json that the build of the program FILE holds wrote beside its
-notices (cmake/scripts/write-notices.py), so the bill and NOTICES.txt name
-the same libraries: each at its upstream version, with Debian's package and
-source versions beside it, its licences as one SPDX expression, and a purl
-for Debian's package in the Debian release it was built on. A file without
-COMPONENTS holds no code of another project linked in (the source, the
-notes, a .deb, which links Debian's libraries dynamically).
-
-Nothing in it depends on when or where it is written: its time is
-SOURCE_DATE_EPOCH's, and its serial number is derived from the version and
-the files' sums, so a rebuild writes it byte for byte. The build record is
-not a FILE of it, so that a rebuild whose packages moved on the mirror, and
-only its record differs, writes the same bill.
+The release's bill of materials, OUT, as CycloneDX 1.6 JSON for scanners and
+distributors: each FILE with its SHA-256 and the libraries linked into it,
+from COMPONENTS, the NOTICES.json its build wrote with its NOTICES, so the two
+agree. It lists no build record, and a rebuild writes it byte for byte.
 """
 
 import datetime

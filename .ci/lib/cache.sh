@@ -1,15 +1,9 @@
 # shellcheck shell=bash
-# Sourced by the scripts of .ci/ that keep what takes long to make: the
-# Debian systems that .ci/on-debian runs the legs in, and the chroots and
-# testbeds of .ci/debian. Each is kept in /var/cache/zgadywanka as NAME-KEY,
-# KEY a hash of what made it, so that a changed recipe makes it anew.
-#
-# `cached NAME KEY COMMAND...` sets `cached` to the path of NAME-KEY, made
-# by COMMAND... (given the path to make it at as its last argument) unless
-# it is there. One run makes it while another that needs it waits for it:
-# runs side by side never make it twice. A run that uses NAME holds a shared
-# lock on it as long as the run lives, so that one of an older recipe (or
-# one cut short) is removed only once no run uses it.
+# Sourced by the scripts of .ci/ that keep what takes long to make (Debian
+# systems, chroots) in /var/cache/zgadywanka as NAME-KEY, KEY a hash of its
+# recipe. `cached NAME KEY COMMAND...` sets `cached` to that path, made by
+# COMMAND PATH unless it is there, never twice at once; a run holds a shared
+# lock on what it uses, so that an older one is removed only when unused.
 
 cache_folder=/var/cache/zgadywanka
 
