@@ -28,7 +28,8 @@
 #include <ctime>
 
 #if defined(_WIN32)
-#include <io.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #elif !defined(__wasi__)
 #include <poll.h>
 #include <termios.h>
@@ -131,13 +132,23 @@ static bool read_guess()
     }
 }
 
+#if defined(_WIN32)
+// Whether the output is a console window, asked as Windows tells one apart:
+// _isatty() is true for any character device, NUL too, where nobody sees.
+static bool output_is_console()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+#endif
+
 // Keeps a won game on the screen until the player has read it.
 static void pause_before_exit()
 {
 #if defined(_WIN32)
-    // With the output in a file or a pipe nobody would see the request, and
-    // the game would seem stuck; a double-clicked game's console waits.
-    if (_isatty(_fileno(stdout)) == 0)
+    // With the output in a file, a pipe or NUL nobody would see the request,
+    // and the game would seem stuck; a double-clicked game's console waits.
+    if (!output_is_console())
         return;
     std::system("pause"); // NOLINT(cert-env33-c): the console's own pause is wanted
 #elif defined(__wasi__)

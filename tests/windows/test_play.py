@@ -2,17 +2,18 @@
 
 The same player as on Linux, over pipes, with CR LF line ends; end of input,
 a Ctrl+Z byte in piped input too; bad text; input that cannot be read; no
-pause after the win where the output is a file or a pipe, which nobody
+pause after the win where the output is a file, a pipe or NUL, which nobody
 watches (the console's pause is test_console's)."""
 
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
 
 import wine
-from player import (BAD, COMMAND, END, EVERY_NUMBER, READ_FAILED, SMALL, Player, prompt, run,
-                    transcript, unreadable_inputs)
+from player import (BAD, COMMAND, EMULATOR, END, EVERY_NUMBER, GAME, READ_FAILED, SMALL, Player,
+                    prompt, run, transcript, unreadable_inputs)
 
 CRLF = "\r\n"
 
@@ -67,6 +68,24 @@ class Play(unittest.TestCase):
             written = out.read()
         self.assertEqual((done.stderr, done.returncode), (b"", 0))
         self.assertTrue(written.endswith(b" probie !!!\r\n"), written[-80:])
+
+    def test_a_win_into_nul_ends_at_once(self):
+        """`zgadywanka > NUL` in a command prompt: NUL is a character device,
+        as a console is, but no console, and the game ends at its win. Its
+        input stays open, with nothing more in it: a pause would wait for ever."""
+        with tempfile.TemporaryDirectory() as tmp:
+            shutil.copy(GAME, tmp)
+            with subprocess.Popen(EMULATOR + ["cmd", "/c", os.path.basename(GAME) + " > NUL"],
+                                  cwd=tmp, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE) as game:
+                game.stdin.write(EVERY_NUMBER.replace(b"\n", b"\r\n"))
+                game.stdin.flush()
+                try:
+                    status = game.wait(timeout=120)
+                except subprocess.TimeoutExpired:
+                    wine.wineserver(os.environ["WINEPREFIX"], "-k")  # the game and its pause too
+                    raise AssertionError("the game waited after its win into NUL") from None
+                self.assertEqual((game.stdout.read(), game.stderr.read(), status), (b"", b"", 0))
 
 
 if __name__ == "__main__":
