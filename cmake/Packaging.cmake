@@ -35,13 +35,20 @@ if(WIN32 OR ZGADYWANKA_STATIC)
     message(FATAL_ERROR "The players' guide, INSTRUKCJA.txt, is the manual page as groff "
                         "writes it: install groff-base")
   endif()
+  set(_windows_text ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/windows-text.cmake)
+  set(_as_windows_text "")
+  if(WIN32)
+    set(_as_windows_text COMMAND ${CMAKE_COMMAND} -D IN=${ZGADYWANKA_GUIDE}
+                                 -D OUT=${ZGADYWANKA_GUIDE} -P ${_windows_text})
+  endif()
   add_custom_command(OUTPUT ${ZGADYWANKA_GUIDE}
                      COMMAND ${CMAKE_COMMAND} -D GROFF=${ZGADYWANKA_GROFF}
                              -D PAGE=${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.6
-                             -D OUT=${ZGADYWANKA_GUIDE} -D WINDOWS=${WIN32}
+                             -D OUT=${ZGADYWANKA_GUIDE}
                              -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/write-guide.cmake
+                     ${_as_windows_text}
                      DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.6
-                             cmake/scripts/write-guide.cmake VERBATIM)
+                             cmake/scripts/write-guide.cmake ${_windows_text} VERBATIM)
   add_custom_target(guide ALL DEPENDS ${ZGADYWANKA_GUIDE})
 endif()
 
@@ -51,11 +58,21 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "wasm32")
 elseif(WIN32)
   # A Windows player unpacks one folder: the program, its guide, its licence,
   # its news and the notices of the libraries linked into it.
+  # Every .txt is written as the guide is (cmake/scripts/windows-text.cmake).
   install(TARGETS zgadywanka RUNTIME DESTINATION .)
   install(FILES ${ZGADYWANKA_GUIDE} DESTINATION .)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-  install(FILES NEWS DESTINATION . RENAME NEWS.txt)
-  install(FILES ${ZGADYWANKA_NOTICES} DESTINATION . RENAME NOTICES.txt)
+  set(_texts "")
+  foreach(_file ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/NEWS
+                ${ZGADYWANKA_NOTICES})
+    get_filename_component(_name ${_file} NAME)
+    set(_text ${CMAKE_CURRENT_BINARY_DIR}/txt/${_name}.txt)
+    add_custom_command(OUTPUT ${_text}
+                       COMMAND ${CMAKE_COMMAND} -D IN=${_file} -D OUT=${_text} -P ${_windows_text}
+                       DEPENDS ${_file} ${_windows_text} VERBATIM)
+    list(APPEND _texts ${_text})
+  endforeach()
+  add_custom_target(texts ALL DEPENDS ${_texts})
+  install(FILES ${_texts} DESTINATION .)
   set(CPACK_GENERATOR ZIP)
 else()
   install(TARGETS zgadywanka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -79,11 +79,12 @@ def read_file(path):
 
 
 def notices_in(names, read, download):
-    """The text of the one NOTICES among `names`, read by `read`."""
+    """The text of the one NOTICES among `names`, read by `read`, as an
+    editor shows it: Windows's NOTICES.txt has CR LF and a byte-order mark."""
     found = [name for name in names if re.search(r"(^|/)NOTICES(\.txt)?$", name)]
     if len(found) != 1:
         raise AssertionError(f"{download} holds {len(found)} NOTICES, not one")
-    return read(found[0]).decode()
+    return read(found[0]).decode("utf-8-sig").replace("\r\n", "\n")
 
 
 def downloads(into):

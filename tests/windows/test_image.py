@@ -8,17 +8,23 @@ flag on a development build), and the manifest (asInvoker, Windows 7 to 11).
 The .zip holds the stripped program, with the same resources, the licence,
 NEWS, the notices and the players' guide: the manual page as Notepad shows
 it, with Windows line ends, saying what a Windows player meets (Ctrl+Z,
-the pause, the notices beside the program)."""
+the pause, the notices beside the program). Every .txt in the .zip and in
+the .msi (read by msiextract) is UTF-8 with a byte-order mark and CR LF line
+ends, as Notepad reads it on any version."""
 
+import glob
 import os
+import pathlib
+import subprocess
 import sys
 import tempfile
 import unittest
 import zipfile
 
-from player import GAME, SETUP, icon_sizes, needs, package
+from player import GAME, SETUP, icon_sizes, needs, package, tool
 
-needs("ZGADYWANKA", "ZGADYWANKA_BITS", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "CPACK_COMMAND")
+needs("ZGADYWANKA", "ZGADYWANKA_BITS", "ZGADYWANKA_BUILD_DIR", "ZGADYWANKA_VERSION", "CPACK_COMMAND",
+      tools=("msiextract",))
 try:
     import pefile
 except ImportError:
@@ -126,6 +132,26 @@ class Image(unittest.TestCase):
             self.assertEqual(program.FILE_HEADER.TimeDateStamp, 0,
                              "stripping stamped its time into the program")
             self.assert_explorer_details(program)
+
+    def test_every_text_in_zip_and_msi_is_utf8_with_bom_and_crlf(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            texts = {}
+            with zipfile.ZipFile(package(".zip", tmp)) as archive:
+                texts[".zip"] = {os.path.basename(name): archive.read(name)
+                                 for name in archive.namelist() if name.endswith(".txt")}
+            [msi] = glob.glob(os.path.join(tmp, "*.msi"))
+            subprocess.run([tool("msiextract"), "-C", os.path.join(tmp, "msi"), msi],
+                           capture_output=True, check=True)
+            texts[".msi"] = {os.path.basename(path): pathlib.Path(path).read_bytes() for path in
+                             glob.glob(os.path.join(tmp, "msi", "**", "*.txt"), recursive=True)}
+        for package_name, files in texts.items():
+            self.assertEqual(set(files), {"INSTRUKCJA.txt", "LICENSE.txt", "NEWS.txt",
+                                          "NOTICES.txt"}, package_name)
+            for name, text in files.items():
+                with self.subTest(f"{name} in the {package_name}"):
+                    self.assertTrue(text.startswith(b"\xef\xbb\xbf"), "no byte-order mark")
+                    self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "a line end not CR LF")
+                    text.decode("utf-8")
 
 
 if __name__ == "__main__":
