@@ -17,14 +17,14 @@ string(TIMESTAMP ZGADYWANKA_DATE "%Y-%m-%d" UTC)
 if(WIN32)
   set(ZGADYWANKA_GUIDE_FILES "Obok programu leżą: ta instrukcja (INSTRUKCJA.txt), licencja gry \
 (LICENSE.txt), zmiany w kolejnych wersjach (NEWS.txt) i licencje bibliotek, których kod \
-program ma w sobie (NOTICES.txt).")
+zawiera program (NOTICES.txt).")
 elseif(ZGADYWANKA_STATIC)
   set(ZGADYWANKA_GUIDE_FILES "W folderze archiwum, w share/doc/zgadywanka, leżą: ta instrukcja \
 (INSTRUKCJA.txt), licencja gry (LICENSE), zmiany w kolejnych wersjach (NEWS) i licencje \
-bibliotek, których kod program ma w sobie (NOTICES).")
+bibliotek, których kod zawiera program (NOTICES).")
 else()
-  set(ZGADYWANKA_GUIDE_FILES "Licencję gry i zmiany w kolejnych wersjach podaje katalog \
-dokumentacji gry (w pakiecie Debiana /usr/share/doc/zgadywanka). Program korzysta z bibliotek \
+  set(ZGADYWANKA_GUIDE_FILES "Licencja gry i zmiany w kolejnych wersjach leżą w folderze \
+dokumentacji gry (w pakiecie Debiana: /usr/share/doc/zgadywanka). Program korzysta z bibliotek \
 systemu, które mają własne licencje.")
 endif()
 configure_file(zgadywanka.6.in zgadywanka.6 @ONLY)
@@ -44,7 +44,7 @@ if(WIN32 OR ZGADYWANKA_STATIC)
   add_custom_command(OUTPUT ${ZGADYWANKA_GUIDE}
                      COMMAND ${CMAKE_COMMAND} -D GROFF=${ZGADYWANKA_GROFF}
                              -D PAGE=${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.6
-                             -D OUT=${ZGADYWANKA_GUIDE}
+                             -D OUT=${ZGADYWANKA_GUIDE} -D WINDOWS=${WIN32}
                              -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/write-guide.cmake
                      ${_as_windows_text}
                      DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/zgadywanka.6

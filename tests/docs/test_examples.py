@@ -25,9 +25,19 @@ def example(name, pattern):
     return found.group(1).split("\n")
 
 
+def linux_lines(page_lines):
+    """The lines of the manual page that man shows: the page's register
+    windows, unset, leaves out those for the Windows downloads' guide alone."""
+    shown = [line.removeprefix(".if !\\n[windows] ") for line in page_lines
+             if not line.startswith(".if \\n[windows] ")]
+    if shown[:1] != ["$ zgadywanka"]:
+        raise AssertionError(f"the manual page's example starts {shown[:1]}, not $ zgadywanka")
+    return shown[1:]
+
+
 EXAMPLES = {
     "README.md": example("README.md", r"^```\n\$ zgadywanka\n(.*?)\n```"),
-    "zgadywanka.6.in": example("zgadywanka.6.in", r"^\.RS\n\$ zgadywanka\n(.*?)\n\.RE"),
+    "zgadywanka.6.in": linux_lines(example("zgadywanka.6.in", r"^\.RS\n(.*?)\n\.RE")),
 }
 
 

@@ -122,7 +122,7 @@ class Image(unittest.TestCase):
                 self.assertTrue(guide.startswith(b"\xef\xbb\xbfZGADYWANKA(6)"), guide[:40])
                 self.assertEqual(guide.count(b"\n"), guide.count(b"\r\n"), "a line end not CR LF")
                 words = " ".join(guide.decode("utf-8-sig").split())
-                for fact in ("zgadywanka.exe", "Ctrl+Z i Enter w Windows", "pause",
+                for fact in ("zgadywanka.exe", "Ctrl+Z i Enter", "pause", ".\\zgadywanka",
                              "Obok programu leżą: ta instrukcja (INSTRUKCJA.txt)", "(NOTICES.txt)"):
                     self.assertIn(fact, words)
                 path = archive.extract(names["zgadywanka.exe"], tmp)
