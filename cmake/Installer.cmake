@@ -19,12 +19,20 @@ if(NOT ZGADYWANKA_WIXL OR NOT ZGADYWANKA_MSIBUILD)
 endif()
 list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack/Msi.cmake)
 
-# The code that marks every version of the game as one program, so that a
-# newer one replaces an older one. It must never change.
+# The code that marks every version of the game, and both its builds, as one
+# program, so that a newer one replaces an older one. It must never change.
+# The 32- and 64-bit builds share it: each installs the same files into the
+# same folder, from components with codes of their own, which Windows
+# Installer's component rules allow only where the two are never installed
+# together; so each replaces the other, in one entry in Apps.
 set(CPACK_ZGADYWANKA_UPGRADE_CODE 9236857A-75A7-456B-95D1-839CDA56D310)
 set(CPACK_ZGADYWANKA_ICON ${CMAKE_CURRENT_SOURCE_DIR}/icons/zgadywanka.ico)
-set(CPACK_PACKAGE_VENDOR ${ZGADYWANKA_HOLDER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${ZGADYWANKA_SUMMARY}) # wixl takes ASCII texts only
+# The publisher as the page names the game's makers, at the start of a line.
+string(SUBSTRING "${ZGADYWANKA_MAKERS_PL}" 0 1 _first)
+string(SUBSTRING "${ZGADYWANKA_MAKERS_PL}" 1 -1 _rest)
+string(TOUPPER "${_first}" _first)
+set(CPACK_PACKAGE_VENDOR "${_first}${_rest}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${ZGADYWANKA_SUMMARY_PL})
 set(CPACK_PACKAGE_HOMEPAGE_URL ${ZGADYWANKA_HOMEPAGE})
 set(CPACK_ZGADYWANKA_NAME ${ZGADYWANKA_NAME})
 set(CPACK_ZGADYWANKA_PROGRAM ${PROJECT_NAME}${CMAKE_EXECUTABLE_SUFFIX})

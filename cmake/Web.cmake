@@ -29,7 +29,7 @@ endif()
 # The copyright line in Polish: its years, from LICENSE, and the holder as
 # the page names the game's makers.
 string(REGEX MATCH "[0-9][0-9-]*" _years "${ZGADYWANKA_COPYRIGHT}")
-set(_copyright "Prawa autorskie © ${_years} twórcy gry ${ZGADYWANKA_NAME}")
+set(_copyright "Prawa autorskie © ${_years} ${ZGADYWANKA_MAKERS_PL}")
 # Its news: the players' items of NEWS's newest entry, as cmake/News.cmake reads them.
 set(_players ${CMAKE_CURRENT_BINARY_DIR}/news-players.txt)
 add_custom_command(OUTPUT ${_site}/index.html

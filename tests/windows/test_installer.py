@@ -1,13 +1,19 @@
 """The Windows installer (.msi) under Wine, in a prefix of the module's own, as a
 player meets it: installed for the current user from a folder whose name has
-Polish letters, found in the Start menu and in Apps, played, replaced by a
-higher version, refusing a lower one, and uninstalled without a trace.
+Polish letters (the 64-bit build over the 32-bit one), found in the Start menu and
+in Apps, played, replaced by a higher version, refusing a lower one of either
+build, and uninstalled without a trace.
 
-In detail: no ALLUSERS; the installed files are the .zip's; the Start-menu
-shortcut, read by lnkinfo, starts the installed program with the game's icon,
-and another beside it opens the players' guide;
-one entry in Apps with the version, icon, and the publisher and home page
-of the project's sources (the licence's holder, debian/control's home page); a higher
+In detail: no ALLUSERS; the 64-bit build's test first installs the 32-bit
+build (`cpack -D CPACK_ZGADYWANKA_MSI_ARCH`: this build's files with that
+build's codes, which are what Windows Installer decides by), which this build
+then replaces, as a product of its own that shares its upgrade code (32-bit
+Wine installs a 64-bit package, which Windows refuses, so the 32-bit build's
+test installs no other build). The installed files are the .zip's; the
+Start-menu shortcut, read by lnkinfo, starts the installed program with the
+game's icon, and another beside it opens the players' guide;
+one entry in Apps, under the installed build's product code, with the version,
+icon, the package's publisher and debian/control's home page; a higher
 version (`cpack -R`) leaves one entry and one program; uninstalling leaves no
 file, folder or registry key of the game's. (Wine's msiexec lists a
 per-user install in Apps under HKLM, and removes an empty folder by itself,
@@ -44,8 +50,7 @@ def source_fact(name, pattern):
         return re.search(pattern, f.read(), re.MULTILINE).group(1)
 
 
-# The publisher is the licence's holder, the home page the one the Debian package gives.
-HOLDER = source_fact("LICENSE", r"^Copyright \(c\) [0-9-]+ (.+)$")
+# The home page is the one the Debian package gives.
 HOMEPAGE = source_fact("debian/control", r"^Homepage: (\S+)$")
 
 
@@ -106,6 +111,14 @@ def msi_property(msi, name):
     return msi_properties(msi)[name]
 
 
+def msi_processor(msi):
+    """The processor the package is for, as its summary's template names it."""
+    out = subprocess.run([tool("msiinfo"), "suminfo", msi], capture_output=True,
+                         check=True).stdout.decode("ascii", "replace")
+    platform = re.search(r"^Template: ([^;]*);", out, re.M).group(1)
+    return {"Intel": "x86"}.get(platform, platform)
+
+
 def profile():
     """The Wine user's profile folder (C:\\users\\NAME)."""
     [found] = [path for path in glob.glob(os.path.join(USERS, "*"))
@@ -128,9 +141,12 @@ def apps_entries(statuses=None):
     status is added to `statuses`, if given (a key that is not there gives 1)."""
     entries = {}
     errors = ""
-    for root, (status, out, err) in zip(("HKCU", "HKLM"), wine_runs(*[
-            ("reg", "query", rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall", "/s")
-            for root in ("HKCU", "HKLM")])):
+    # A 32-bit package's entry on 64-bit Windows is in the registry's 32-bit view.
+    uninstall = r"Microsoft\Windows\CurrentVersion\Uninstall"
+    keys = {"HKCU": rf"HKCU\Software\{uninstall}", "HKLM": rf"HKLM\Software\{uninstall}",
+            "HKLM, 32-bit": rf"HKLM\Software\WOW6432Node\{uninstall}"}
+    for root, (status, out, err) in zip(keys, wine_runs(*[("reg", "query", key, "/s")
+                                                          for key in keys.values()])):
         errors += err
         if statuses is not None:
             statuses[root] = status
@@ -141,8 +157,12 @@ def apps_entries(statuses=None):
                 entries[key] = {}
             elif key and (value := re.match(r"\s+(\S+)\s+REG_\w+\s*(.*)$", line)):
                 entries[key][value.group(1)] = value.group(2)
-    return ({key: values for key, values in entries.items()
-             if values.get("DisplayName") == NAME}, errors)
+    # On 32-bit Windows the 32-bit view is the registry itself: one entry, seen twice.
+    found = {}
+    for key, values in entries.items():
+        if values.get("DisplayName") == NAME:
+            found.setdefault(key.rsplit("\\", 1)[-1], (key, values))
+    return dict(found.values()), errors
 
 
 class Installer(unittest.TestCase):
@@ -160,6 +180,11 @@ class Installer(unittest.TestCase):
         cls.higher = shutil.copy(package(".msi", os.path.join(cls.tmp.name, "higher"), "-R",
                                          HIGHER), os.path.join(downloads, "nowsza.msi"))
         cls.zip = package(".zip", os.path.join(cls.tmp.name, "zip"))
+        cls.processor = msi_processor(cls.msi)
+        other = {"x86": "x64", "x64": "x86"}[cls.processor]
+        cls.other = shutil.copy(package(".msi", os.path.join(cls.tmp.name, "other"), "-D",
+                                        f"CPACK_ZGADYWANKA_MSI_ARCH={other}"),
+                                os.path.join(downloads, f"druga-{other}.msi"))
 
     @classmethod
     def tearDownClass(cls):
@@ -172,23 +197,35 @@ class Installer(unittest.TestCase):
         status, err = msiexec(action, msi)
         self.assertEqual(status, expected, f"{failure}; Wine's standard error: {err!r}")
 
-    def assert_one_entry(self, version):
-        """One entry in Apps, for this version, with the game's publisher and
-        home page: as a player who opens Apps again, it waits a while for it."""
+    def assert_one_entry(self, version, msi):
+        """One entry in Apps, for this version of the package `msi`, with its
+        publisher and the game's home page: as a player who opens Apps again,
+        it waits a while for it."""
         seen = []
 
         def one():
             statuses = {}
             found, errors = apps_entries(statuses)
             seen[:] = [list(found.values()), statuses, errors]
-            return len(found) == 1 and list(found.values())
+            return len(found) == 1 and list(found.items())
 
-        [entry] = poll(one, 60, lambda: f"one entry in Apps; the last queries found {seen[0]}, "
-                                        f"with statuses {seen[1]} and Wine's standard error "
-                                        f"{seen[2]!r}")
+        [(key, entry)] = poll(one, 60, lambda: f"one entry in Apps; the last queries found "
+                                               f"{seen[0]}, with statuses {seen[1]} and Wine's "
+                                               f"standard error {seen[2]!r}")
+        self.assertTrue(key.endswith("\\" + msi_property(msi, "ProductCode")),
+                        f"{key} is not {msi}'s product")
         self.assertEqual(entry.get("DisplayVersion"), version)
-        self.assertEqual(entry.get("Publisher"), HOLDER)
+        self.assertEqual(self.exported(key).get("Publisher"), msi_property(msi, "Manufacturer"))
         self.assertEqual(entry.get("HelpLink"), HOMEPAGE)
+
+    def exported(self, key):
+        """The key's string values as reg exports them, in UTF-16: what reg
+        prints goes through a codepage that has not every Polish letter."""
+        path = os.path.join(self.tmp.name, "entry.reg")
+        status, _, err = wine_run("reg", "export", key, windows_path(path), "/y")
+        self.assertEqual(status, 0, f"reg export {key}; Wine's standard error: {err!r}")
+        with open(path, encoding="utf-16") as f:
+            return dict(re.findall(r'^"(\w+)"="(.*)"$', f.read(), re.M))
 
     def assert_files_as_in_the_zip(self):
         """The installed folder holds what the .zip holds, the program byte for byte."""
@@ -212,7 +249,7 @@ class Installer(unittest.TestCase):
         self.assertTrue(icon[-1].endswith(".ico"), icon)
         self.assert_same_icon(os.path.join(profile(), *icon[3:]))
         # Beside it, the players' guide.
-        guide = os.path.join(os.path.dirname(link), f"{NAME} - instrukcja.lnk")
+        guide = os.path.join(os.path.dirname(link), f"{NAME} – instrukcja.lnk")
         self.assertTrue(os.path.isfile(guide), "no shortcut to the guide in the Start menu")
         info = subprocess.run([tool("lnkinfo"), guide], capture_output=True, text=True,
                               check=True).stdout
@@ -238,24 +275,33 @@ class Installer(unittest.TestCase):
         self.assertNotIn("ALLUSERS", msi_properties(self.msi))
         before = tree(profile())
 
+        # The 32-bit build first, which this 64-bit one then replaces.
+        self.assertNotEqual(msi_property(self.other, "ProductCode"),
+                            msi_property(self.msi, "ProductCode"))
+        if self.processor == "x64":
+            self.assert_msiexec("/i", self.other, 0, "the 32-bit build's installer failed")
+            self.assert_one_entry(VERSION, self.other)
         self.assert_msiexec("/i", self.msi, 0, "the installer failed")
         self.assert_files_as_in_the_zip()
         self.assert_shortcut()
-        self.assert_one_entry(VERSION)
+        self.assert_one_entry(VERSION, self.msi)
         # Apps shows the icon that Windows Installer keeps for the product.
         self.assert_same_icon(os.path.join(profile(), INSTALLER_CACHE,
                                            msi_property(self.msi, "ProductCode"), "game.ico"))
         self.assert_plays()
 
         self.assert_msiexec("/i", self.higher, 0, "the upgrade failed")
-        self.assert_one_entry(HIGHER)
+        self.assert_one_entry(HIGHER, self.higher)
         self.assert_files_as_in_the_zip()
         programs = [path for path in tree(profile()) if path.lower().endswith(PROGRAM)]
         self.assertEqual(len(programs), 1, programs)
 
-        # A lower version is refused and changes nothing.
+        # A lower version, of either build, is refused and changes nothing.
         self.assert_msiexec("/i", self.msi, FAILED, "a lower version was not refused")
-        self.assert_one_entry(HIGHER)
+        if self.processor == "x64":
+            self.assert_msiexec("/i", self.other, FAILED,
+                                "the other build's lower version was not refused")
+        self.assert_one_entry(HIGHER, self.higher)
         self.assert_files_as_in_the_zip()
 
         self.assert_msiexec("/x", self.higher, 0, "the uninstaller failed")
