@@ -12,6 +12,12 @@ release's folder, the page lists every file in it, linked, with its size
 and the SHA-256 its SHA256SUMS gives, and refuses a file it has no words
 for and a line of SHA256SUMS that is no file's sum. The README's command
 that serves the built page serves it, as written.
+
+The page's commands, read out of it and run word for word: with one file
+downloaded beside SHA256SUMS, the checks for Linux and macOS say OK for it
+alone, and FAILED for a file that is not the one listed; in a folder that
+holds an older release's archive, unpacked, and .deb beside this version's,
+the commands unpack, start and install this version.
 """
 
 import gzip
@@ -27,10 +33,12 @@ import tempfile
 import unittest
 import urllib.request
 
-from player import SOURCE, needs, poll
+from player import SOURCE, needs, poll, tool
 
-needs("ZGADYWANKA_SITE", "ZGADYWANKA_VERSION", "ZGADYWANKA_BUILD_DIR", "CMAKE_COMMAND")
+needs("ZGADYWANKA_SITE", "ZGADYWANKA_VERSION", "ZGADYWANKA_BUILD_DIR", "CMAKE_COMMAND",
+      tools=("bash", "sha256sum", "shasum", "tar", "dpkg"))
 SITE = os.environ["ZGADYWANKA_SITE"]
+VERSION = os.environ["ZGADYWANKA_VERSION"]
 PAGE = ("index.html", "zgadywanka.js", "service-worker.js", "zgadywanka.webmanifest",
         "zgadywanka.css", "zgadywanka.wasm")
 
@@ -211,6 +219,83 @@ class Site(unittest.TestCase):
             status, _, errors = make_page(release)
             self.assertNotEqual(status, 0)
             self.assertIn(f"SHA256SUMS:{len(RELEASE)} is not a line of sha256sum", errors)
+
+
+def command(start):
+    """The page's one command (a <code>'s text, as a reader copies it) that
+    matches the pattern `start`."""
+    codes = [html.unescape(code) for code in
+             re.findall(r"<code>(.*?)</code>", read(os.path.join(SITE, "index.html")), re.DOTALL)]
+    found = [code for code in codes if re.match(start, code)]
+    if len(found) != 1:
+        raise AssertionError(f"the page has {len(found)} commands like {start}: {codes}")
+    return found[0]
+
+
+def shell(text, folder, path=None):
+    """`text` pasted into a terminal in `folder`: bash's status and output."""
+    env = dict(os.environ, PATH=f"{path}:{os.environ['PATH']}") if path else None
+    return subprocess.run([tool("bash"), "-c", text], cwd=folder, env=env,
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True, check=False)
+
+
+class Commands(unittest.TestCase):
+
+    def test_checking_one_download(self):
+        machine = os.uname().machine
+        listed = [f"zgadywanka-{VERSION}-Windows-x64.msi",
+                  f"zgadywanka-{VERSION}-Linux-{machine}.tar.gz", f"zgadywanka-{VERSION}.tar.gz"]
+        for start in ("sha256sum ", "shasum "):
+            check = command(start)
+            with self.subTest(check), tempfile.TemporaryDirectory() as folder:
+                for size, name in enumerate(listed):
+                    with open(os.path.join(folder, name), "wb") as f:
+                        f.write(b"x" * size)
+                with open(os.path.join(folder, "SHA256SUMS"), "w", encoding="utf-8") as f:
+                    subprocess.run([tool("sha256sum"), "--", *listed], cwd=folder, stdout=f,
+                                   check=True)
+                for name in listed[::2]:  # one download: the Linux archive
+                    os.remove(os.path.join(folder, name))
+                done = shell(check, folder)
+                self.assertEqual((done.returncode, done.stdout), (0, f"{listed[1]}: OK\n"),
+                                 done.stderr)
+                with open(os.path.join(folder, listed[1]), "ab") as f:
+                    f.write(b"!")
+                done = shell(check, folder)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertEqual(done.stdout, f"{listed[1]}: FAILED\n")
+
+    def test_installing_beside_an_older_release(self):
+        machine = os.uname().machine
+        arch = subprocess.run([tool("dpkg"), "--print-architecture"], capture_output=True,
+                              text=True, check=True).stdout.strip()
+        with tempfile.TemporaryDirectory() as tmp:
+            folder, staged = os.path.join(tmp, "Pobrane"), os.path.join(tmp, "staged")
+            os.mkdir(folder)
+            for version in ("1.0.0", VERSION):  # the older first, as a glob lists it
+                top = f"zgadywanka-{version}-Linux-{machine}"
+                os.makedirs(os.path.join(staged, top, "bin"))
+                game = os.path.join(staged, top, "bin", "zgadywanka")
+                with open(game, "w", encoding="utf-8") as f:
+                    f.write(f"#!/bin/sh\necho {version} \"$@\"\n")
+                os.chmod(game, 0o755)
+                subprocess.run([tool("tar"), "-czf", os.path.join(folder, f"{top}.tar.gz"),
+                                "-C", staged, top], check=True)
+                open(os.path.join(folder, f"zgadywanka_{version}_{arch}.deb"), "wb").close()
+            # The older release, unpacked as its own page said.
+            subprocess.run([tool("tar"), "-xzf", f"zgadywanka-1.0.0-Linux-{machine}.tar.gz"],
+                           cwd=folder, check=True)
+
+            done = shell(command(r"tar .*Linux"), folder)
+            self.assertEqual((done.returncode, done.stdout, done.stderr), (0, f"{VERSION}\n", ""))
+            # sudo, here, says what it was asked to run.
+            os.mkdir(os.path.join(tmp, "bin"))
+            with open(os.path.join(tmp, "bin", "sudo"), "w", encoding="utf-8") as f:
+                f.write("#!/bin/sh\nprintf '%s\\n' \"$@\"\n")
+            os.chmod(os.path.join(tmp, "bin", "sudo"), 0o755)
+            done = shell(command("sudo "), folder, os.path.join(tmp, "bin"))
+            self.assertEqual(done.stdout.splitlines(),
+                             ["apt", "install", f"./zgadywanka_{VERSION}_{arch}.deb"])
 
 
 if __name__ == "__main__":
