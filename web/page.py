@@ -29,8 +29,9 @@ import sha256sums  # beside this file
 
 # The kinds of file each system's targets ship, as CPack names them.
 PACKAGES = {
-    "Windows": [(".msi", "instalator .msi"), (".zip", "archiwum .zip, bez instalacji")],
-    "Linux": [(".tar.gz", "archiwum .tar.gz, bez instalacji")],
+    "Windows": [(".msi", "instalator .msi"),
+                (".zip", "archiwum .zip do uruchomienia bez instalacji")],
+    "Linux": [(".tar.gz", "archiwum .tar.gz do uruchomienia bez instalacji")],
 }
 # The files of a release that are no one target's: the game's source, the
 # notes, the build record, the bill of materials and the sums.
@@ -40,7 +41,7 @@ SOURCES = [
     (r"^zgadywanka_[^_]+\.tar\.xz$", "Pakiet źródłowy Debiana", "archiwum .tar.xz"),
     (r"-notes\.txt$", "Informacje o wydaniu", "tekst"),
     (r"^zgadywanka-[^-]+\.buildinfo$",
-     "Zapis budowania: z jakich wersji pakietów Debiana powstał każdy plik", "tekst"),
+     "Zapis budowania: wersje pakietów Debiana, z których powstał każdy plik", "tekst"),
     (r"^zgadywanka-[^-]+\.cdx\.json$",
      "Wykaz składników każdego pliku (SBOM) w formacie CycloneDX", "JSON"),
     (r"^SHA256SUMS$", "Sumy kontrolne SHA-256", "tekst"),
@@ -120,8 +121,8 @@ def sums(folder):
 
 def downloads_html(folder, targets):
     if folder is None:
-        return ("<p>Pliki do pobrania należą do wydania: ta kopia strony powstała bez nich. "
-                "Grę zbudujesz też ze źródeł, jak niżej.</p>")
+        return ("<p>Pliki do pobrania są częścią wydania, a ta kopia strony powstała bez nich. "
+                "Grę można też zbudować ze źródeł, jak opisano niżej.</p>")
     names = sorted(os.listdir(folder))
     summed = sums(folder)
     rows = []

@@ -147,8 +147,8 @@
     } catch {
       throw new Error(
         location.protocol === "file:"
-          ? "Strona jest otwarta z pliku, a z pliku przeglądarka gry nie uruchomi. " +
-              "Otwórz ją z serwera WWW albo pobierz grę."
+          ? "Strona jest otwarta z pliku na dysku, a z pliku przeglądarka gry nie uruchomi. " +
+              "Otwórz stronę z serwera WWW albo pobierz grę."
           : "Nie udało się pobrać gry: brak połączenia z serwerem. Spróbuj ponownie później.",
       );
     }
@@ -164,7 +164,7 @@
       }
       return await WebAssembly.compile(await response.arrayBuffer());
     } catch (error) {
-      throw new Error("Plik gry jest uszkodzony albo ta przeglądarka go nie uruchomi.");
+      throw new Error("Plik gry jest uszkodzony albo ta przeglądarka nie może go uruchomić.");
     }
   }
 
@@ -223,15 +223,15 @@
       const code = await game.start();
       over(ENDS[code] ?? "Gra zakończyła się nieoczekiwanie.");
     } catch {
-      over("Gra przerwana przez błąd przeglądarki. Odśwież stronę, aby zagrać od nowa.");
+      over("Grę przerwał błąd przeglądarki. Odśwież stronę, aby zagrać od nowa.");
     }
   }
 
   // How a game ended, by its exit status, as the program's manual page gives them.
   const ENDS = [
     "Koniec gry. Gratulacje!",
-    "Koniec gry bez wygranej: dane się skończyły.",
-    "Gra przerwana: błąd odczytu lub zapisu.",
+    "Koniec gry bez wygranej: skończyły się dane wejściowe.",
+    "Grę przerwał błąd odczytu lub zapisu.",
   ];
 
   // What the player does: send a line, or ask for a new game.
