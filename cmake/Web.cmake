@@ -40,6 +40,7 @@ add_custom_command(OUTPUT ${_site}/index.html
                            --targets ${CMAKE_CURRENT_BINARY_DIR}/targets.json ${_downloads}
                            --fact name=${ZGADYWANKA_NAME} --fact version=${ZGADYWANKA_VERSION}
                            --fact summary=${ZGADYWANKA_SUMMARY}
+                           --fact homepage=${ZGADYWANKA_HOMEPAGE}
                            --fact summary_pl=${ZGADYWANKA_SUMMARY_PL}
                            --fact copyright=${_copyright}
                            --fact screenshot_width=${ZGADYWANKA_SCREENSHOT_WIDTH}

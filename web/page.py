@@ -34,7 +34,8 @@ PACKAGES = {
     "Linux": [(".tar.gz", "archiwum .tar.gz do uruchomienia bez instalacji")],
 }
 # The files of a release that are no one target's: the game's source, the
-# notes, the build record, the bill of materials and the sums.
+# notes, the build record, the bill of materials, the sums, their signature
+# and the key that signs them and the Debian repository.
 SOURCES = [
     (r"^zgadywanka-[^-]+\.tar\.gz$", "Kod źródłowy", "archiwum .tar.gz"),
     (r"^zgadywanka_[^_]+\.dsc$", "Pakiet źródłowy Debiana", "opis .dsc"),
@@ -45,6 +46,8 @@ SOURCES = [
     (r"^zgadywanka-[^-]+\.cdx\.json$",
      "Wykaz składników każdego pliku (SBOM) w formacie CycloneDX", "JSON"),
     (r"^SHA256SUMS$", "Sumy kontrolne SHA-256", "tekst"),
+    (r"^SHA256SUMS\.asc$", "Podpis sum kontrolnych kluczem wydań", "podpis OpenPGP"),
+    (r"^zgadywanka\.asc$", "Klucz publiczny wydań, którym apt sprawdza pakiety", "klucz OpenPGP"),
 ]
 
 
@@ -123,7 +126,9 @@ def downloads_html(folder, targets):
     if folder is None:
         return ("<p>Pliki do pobrania są częścią wydania, a ta kopia strony powstała bez nich. "
                 "Grę można też zbudować ze źródeł, jak opisano niżej.</p>")
-    names = sorted(os.listdir(folder))
+    # Its folders are the Debian repository's (dists/), which apt reads, not players.
+    names = sorted(name for name in os.listdir(folder)
+                   if not os.path.isdir(os.path.join(folder, name)))
     summed = sums(folder)
     rows = []
     for pattern, what, kind in kinds(targets):

@@ -1,8 +1,11 @@
 """The README's commands to build and run all tests, and to set up and build
 the home page, are the ones CI runs on each release, word for word, each a
 line of its own in CI's list of legs (.ci/CMakeLists.txt), in the README's
-order. (The web tests run its command that serves the page.)"""
+order. (The web tests run its command that serves the page.) Its commands
+that add the apt source are the page's, at the Homepage, which
+tests/repository plays."""
 
+import html
 import os
 import re
 import unittest
@@ -39,6 +42,18 @@ class Readme(unittest.TestCase):
     def test_home_page_is_the_one_debian_control_gives(self):
         [home] = re.findall(r"^Homepage: (\S+)$", read("debian/control"), re.MULTILINE)
         self.assertIn(f"<{home}>", read("README.md"))
+
+    def test_the_apt_source_is_added_as_the_page_says(self):
+        [home] = re.findall(r"^Homepage: (\S+)$", read("debian/control"), re.MULTILINE)
+        [page] = [html.unescape(block).replace("@homepage@", home) for block in
+                  re.findall(r"<code>(.*?)</code>", read("web/index.html.in"), re.DOTALL)
+                  if "sources.list.d" in block]
+        # A block in a list item, indented as the item is.
+        [readme] = [re.sub(rf"^{indent}", "", block, flags=re.MULTILINE) for indent, block in
+                    re.findall(r"^( *)```\n(.*?)^\1```", read("README.md"),
+                               re.DOTALL | re.MULTILINE)
+                    if "sources.list.d" in block]
+        self.assertEqual(readme, page + "\n")
 
 
 if __name__ == "__main__":
