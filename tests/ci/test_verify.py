@@ -42,6 +42,21 @@ def record(version, commit, files):
     return text
 
 
+def gpg_key(home):
+    """A signing key made in the keyring HOME; its public part."""
+    os.makedirs(home, mode=0o700)
+    os.chmod(home, 0o700)
+    gpg = ["gpg", "--batch", "--quiet", "--homedir", home]
+    subprocess.run(gpg + ["--passphrase", "", "--quick-gen-key", os.path.basename(home),
+                          "ed25519", "sign", "never"], check=True, capture_output=True)
+    return subprocess.run(gpg + ["--armor", "--export"], check=True, capture_output=True).stdout
+
+
+def sign(home, *arguments):
+    subprocess.run(["gpg", "--batch", "--quiet", "--yes", "--homedir", home, "--armor",
+                    *arguments], check=True, capture_output=True)
+
+
 class Verify(unittest.TestCase):
 
     @classmethod
@@ -52,6 +67,12 @@ class Verify(unittest.TestCase):
                      "CMakePresets.json"):
             os.makedirs(os.path.dirname(os.path.join(cls.tree, path)), exist_ok=True)
             shutil.copy(os.path.join(SOURCE, path), os.path.join(cls.tree, path))
+        # The tree's release key is one made here, and another signs as an impostor.
+        cls.keys = {name: gpg_key(os.path.join(cls.tmp.name, "keys", name))
+                    for name in ("release", "other")}
+        os.makedirs(os.path.join(cls.tree, "debian", "upstream"))
+        with open(os.path.join(cls.tree, "debian", "upstream", "signing-key.asc"), "wb") as f:
+            f.write(cls.keys["release"])
         git = ["git", "-C", cls.tree, "-c", "user.name=t", "-c", "user.email=t@example.org"]
         for command in (["init", "-q"], ["add", "."], ["commit", "-q", "-m", "1.8.0"],
                         ["tag", "v1.2.0"], ["tag", "v1.8.0"]):
@@ -61,6 +82,9 @@ class Verify(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
+        for name in cls.keys:
+            subprocess.run(["gpgconf", "--homedir", os.path.join(cls.tmp.name, "keys", name),
+                            "--kill", "all"], check=False)
         cls.tmp.cleanup()
 
     def verify(self, *args):
@@ -174,6 +198,48 @@ class Verify(unittest.TestCase):
                 self.assertEqual("explains   " in out, explains, out)
                 if explains:
                     self.assertIn("gcc-12: 12.2.0-14 -> 12.2.0-14+deb12u1", out)
+
+    def test_checks_what_the_release_key_signed(self):
+        """SHA256SUMS and the apt repository's Release, signed by the tree's
+        key, and the repository's files the same as the rebuild's."""
+        work = os.path.join(self.tmp.name, "signatures")
+        rebuilt = os.path.join(work, "rebuilt")
+        suite = os.path.join("dists", "bookworm")
+        os.makedirs(os.path.join(rebuilt, suite, "main"))
+        files = {"zgadywanka-1.8.0.tar.gz": b"source",
+                 os.path.join(suite, "main", "Packages"): b"Package: zgadywanka\n",
+                 os.path.join(suite, "Release"): b"Codename: bookworm\n"}
+        for name, data in files.items():
+            with open(os.path.join(rebuilt, name), "wb") as f:
+                f.write(data)
+        with open(os.path.join(rebuilt, "SHA256SUMS"), "w", encoding="utf-8") as f:
+            f.write(f"{sha256(b'source')}  zgadywanka-1.8.0.tar.gz\n")
+        for case, signer, changed, status, line in [
+                ("signed", "release", None, 0, "signed     SHA256SUMS, by the release key"),
+                ("impostor", "other", None, 1, "different  SHA256SUMS.asc: no signature of "
+                                               "SHA256SUMS by the release key"),
+                ("changed", "release", os.path.join(suite, "main", "Packages"), 1,
+                 "different  dists/bookworm/main/Packages: not signed by the release key, or not "
+                 "as rebuilt")]:
+            with self.subTest(case=case):
+                published = os.path.join(work, case)
+                shutil.copytree(rebuilt, published)
+                home = os.path.join(self.tmp.name, "keys", signer)
+                sign(home, "--detach-sign", "--output", os.path.join(published, "SHA256SUMS.asc"),
+                     os.path.join(published, "SHA256SUMS"))
+                release = os.path.join(published, suite, "Release")
+                sign(home, "--clearsign", "--output", release.replace("Release", "InRelease"),
+                     release)
+                sign(home, "--detach-sign", "--output", release + ".gpg", release)
+                if changed:
+                    with open(os.path.join(published, changed), "ab") as f:
+                        f.write(b"Version: 9\n")
+                status_, out, err = self.verify("1.8.0", published, work)
+                self.assertEqual(status_, status, out + err)
+                self.assertIn(line, out.splitlines())
+                expected = "same" if signer == "release" else "different"
+                for name in ("InRelease", "Release.gpg"):
+                    self.assertRegex(out, rf"\n{expected} +dists/bookworm/{name}\b")
 
     def test_the_record_names_what_dpkg_installed(self):
         done = subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, ".ci", "buildinfo.py"),
