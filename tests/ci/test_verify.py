@@ -22,7 +22,7 @@ from debian import deb822
 
 from player import SOURCE, needs
 
-needs("ZGADYWANKA_BUILD_DIR", tools=("bash", "git", "jq", "dpkg-query", "python3"))
+needs("ZGADYWANKA_BUILD_DIR", tools=("bash", "git", "jq", "dpkg-query", "python3", "gpg", "gpgv"))
 SUM = "a" * 64
 
 

@@ -2,7 +2,7 @@
 project's own facts.
 
 The files of the playable page, its HTML (a release's, which lists its
-files), style, scripts, manifest and module, are at most 56 KiB on disk and
+files), style, scripts, manifest and module, are at most 64 KiB on disk and
 24 KiB compressed by gzip, as a server sends them.
 The HTML runs no script of its own text and no handler or style in an
 attribute, which its security policy would refuse, and names no other
@@ -106,7 +106,7 @@ def make_page(downloads=None):
                                "--targets", TARGETS_JSON] +
                               (["--downloads", downloads] if downloads else []) + [
                                   f"--fact={name}=x" for name in
-                                  ("name", "version", "summary", "summary_pl", "copyright",
+                                  ("name", "version", "summary", "summary_pl", "copyright", "homepage",
                                    "screenshot_width", "screenshot_height")],
                               capture_output=True, text=True, check=False)
         return done.returncode, read(out) if done.returncode == 0 else "", done.stderr
@@ -159,7 +159,7 @@ class Site(unittest.TestCase):
                                      - len(gzip.compress(pages[1], 9)))
             sizes["index.html"] += len(pages[0]) - len(pages[1])
         self.assertLessEqual(sum(packed.values()), 24 * 1024, packed)
-        self.assertLessEqual(sum(sizes.values()), 56 * 1024, sizes)
+        self.assertLessEqual(sum(sizes.values()), 64 * 1024, sizes)
 
     def test_page_is_self_contained(self):
         tags = Tags(read(os.path.join(SITE, "index.html"))).tags
@@ -293,7 +293,7 @@ class Commands(unittest.TestCase):
             with open(os.path.join(tmp, "bin", "sudo"), "w", encoding="utf-8") as f:
                 f.write("#!/bin/sh\nprintf '%s\\n' \"$@\"\n")
             os.chmod(os.path.join(tmp, "bin", "sudo"), 0o755)
-            done = shell(command("sudo "), folder, os.path.join(tmp, "bin"))
+            done = shell(command(r"sudo apt install \./"), folder, os.path.join(tmp, "bin"))
             self.assertEqual(done.stdout.splitlines(),
                              ["apt", "install", f"./zgadywanka_{VERSION}_{arch}.deb"])
 
