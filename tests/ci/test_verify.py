@@ -174,7 +174,7 @@ class Verify(unittest.TestCase):
                           "(published -> rebuilt):", "gcc-12: 12.2.0-14 -> 12.2.0-14+deb12u1"])
         self.assertIn(f"explains   {record_name}: not as published, which tells no download apart",
                       lines)
-        self.assertEqual(lines[-1][:51], "verify: 3 of 4 downloads are not as published (0 s)"[:51])
+        self.assertRegex(lines[-1], r"^verify: 3 of 4 downloads are not as published \(\d+ s\)$")
 
         # The rebuild against sums of what it made, its own record among them:
         # every download the same; and against the published record, which
