@@ -6,8 +6,10 @@
 #
 # Included by CMakeLists.txt where the C and C++ libraries are linked into
 # the program: the static Linux programs, the Windows ones and the
-# WebAssembly module. The Debian package links them dynamically, and
-# Debian's own packages of them carry their notices.
+# WebAssembly module; and with ZGADYWANKA_LINKED_PARTS, for the Debian
+# package, which links them dynamically but still takes in their start files
+# and archive members: its NOTICES.json feeds the bill, its copyright is
+# debian/copyright, and Debian's own packages of the libraries carry theirs.
 if(NOT Python3_Interpreter_FOUND)
   message(FATAL_ERROR "The notices of the libraries linked in are written with Python 3 "
                       "and python3-debian, which were not found")
@@ -19,5 +21,6 @@ add_custom_command(OUTPUT ${ZGADYWANKA_NOTICES} ${ZGADYWANKA_NOTICES}.json
                    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/write-notices.py
                            ${_map} ${CMAKE_CURRENT_BINARY_DIR} ${ZGADYWANKA_NOTICES}
                            $<TARGET_FILE_NAME:zgadywanka> ${ZGADYWANKA_VERSION}
-                   DEPENDS zgadywanka cmake/scripts/write-notices.py VERBATIM)
+                           $<$<BOOL:${ZGADYWANKA_LINKED_PARTS}>:--dynamic>
+                   DEPENDS zgadywanka cmake/scripts/write-notices.py VERBATIM COMMAND_EXPAND_LISTS)
 add_custom_target(notices ALL DEPENDS ${ZGADYWANKA_NOTICES})

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Usage: write-notices.py MAP BUILD OUT PROGRAM VERSION
+"""Usage: write-notices.py MAP BUILD OUT PROGRAM VERSION [--dynamic]
 
 Writes OUT, the notices of the libraries linked into the program PROGRAM,
 from the linker's map MAP, so that a download that holds the program carries
@@ -25,13 +25,17 @@ package with its version and architecture, its code's source and version,
 the files linked, and its licences as one SPDX expression (spdx() below):
 every licence of the copyright file's paragraphs for the source folders that
 the linked files name (or of all but Debian's packaging, where they name
-none); for a file that is not machine-readable, the GCC runtime's exception.
+none); for a file that is not machine-readable, the main licence its text
+gives: the GCC runtime's exception, or the GNU Lesser General Public License.
 
 A download carries notices and nothing else: a library whose copyright file
 gives first the GNU Lesser (or Library) General Public License (the
 "Files: *" licence of a machine-readable one, as python3-debian reads it)
 fails the build too, as that licence asks more of a program that holds it
 than a notice: the library's source beside it, and the means to relink it.
+With --dynamic, the program links those libraries dynamically and is
+published with its source (the Debian package): what it holds of them is
+their start files and archive members alone, which the OUT.json lists.
 """
 
 import json
@@ -123,9 +127,15 @@ def expression_of(text, files):
         flat = " ".join(text.split())
         gcc = re.search(r"GNU General Public License \(v([0-9]+) or later\) with version "
                         r"([0-9.]+) of the GCC Runtime Library Exception", flat)
-        if not gcc:
+        if gcc:
+            return f"GPL-{gcc.group(1)}.0-or-later WITH GCC-exception-{gcc.group(2)}"
+        lesser = re.search(r"GNU (?:Lesser|Library) General Public License as published by the "
+                           r"Free Software Foundation; either version ([0-9.]+) of the License, "
+                           r"or \(at your option\) any later version", flat)
+        if not lesser:
             fail(f"no licence can be read from the copyright file of {';'.join(files)}")
-        return f"GPL-{gcc.group(1)}.0-or-later WITH GCC-exception-{gcc.group(2)}"
+        number = lesser.group(1) if "." in lesser.group(1) else f"{lesser.group(1)}.0"
+        return f"LGPL-{number}-or-later"
     named = set()
     for path in files:
         with open(path, "rb") as f:
@@ -145,7 +155,7 @@ def expression_of(text, files):
     return str(LICENSING.dedup(LICENSING.parse(joined)))
 
 
-def main(map_file, build, out, program, version):
+def main(map_file, build, out, program, version, dynamic=False):
     files = {}
     for path in linked(map_file, build):
         package = owner(path) or owner(os.path.realpath(path))
@@ -206,7 +216,7 @@ def main(map_file, build, out, program, version):
                 licences.add(os.path.realpath(licence))
 
         first = first_licence(text)
-        if re.search(r"Lesser|Library|LGPL", first):
+        if re.search(r"Lesser|Library|LGPL", first) and not dynamic:
             fail(f"{program} holds code of {code} ({';'.join(files[package])}), which is under "
                  f"the LGPL ({first}): that licence asks for the library's source and a way to "
                  "relink beside the program, which no download carries. Link another library, "
@@ -237,6 +247,6 @@ def main(map_file, build, out, program, version):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) not in (6, 7) or sys.argv[6:] not in ([], ["--dynamic"]):
         sys.exit(__doc__.splitlines()[0])
-    main(*sys.argv[1:])
+    main(*sys.argv[1:6], dynamic=sys.argv[6:] == ["--dynamic"])
