@@ -1,15 +1,9 @@
-# The notices of the libraries linked into the program, for the downloads
-# that hold it: the linker writes its map, and cmake/scripts/write-notices.py
-# reads from it which libraries the program holds and writes NOTICES, their
-# Debian copyright files and the licence texts they refer to, and the same
-# facts as NOTICES.json for the release's bill of materials.
-#
-# Included by CMakeLists.txt where the C and C++ libraries are linked into
-# the program: the static Linux programs, the Windows ones and the
-# WebAssembly module; and with ZGADYWANKA_LINKED_PARTS, for the Debian
-# package, which links them dynamically but still takes in their start files
-# and archive members: its NOTICES.json feeds the bill, its copyright is
-# debian/copyright, and Debian's own packages of the libraries carry theirs.
+# The notices of the libraries linked into the program, from the linker's map
+# (cmake/scripts/write-notices.py): NOTICES, their copyright files and licence
+# texts, and NOTICES.json for the release's bill of materials. For the static,
+# Windows and web builds, which link the libraries in; with
+# ZGADYWANKA_LINKED_PARTS for the Debian package, which links them dynamically
+# but takes in their start files, for the bill alone.
 if(NOT Python3_Interpreter_FOUND)
   message(FATAL_ERROR "The notices of the libraries linked in are written with Python 3 "
                       "and python3-debian, which were not found")
