@@ -118,9 +118,12 @@ def spdx(short):
     return " ".join(key(word) for word in short.split())
 
 
-def expression_of(text, files):
+def expression_of(text, files, every=True):
     """Every licence of the code FILES took from the package whose copyright
-    file is TEXT, as one SPDX expression."""
+    file is TEXT, as one SPDX expression. Where FILES name none of its source
+    folders, that is every paragraph's licence, or with EVERY false (start
+    files, whose sources a dynamically linked program does not name) those of
+    its paragraphs for every file alone."""
     try:
         parsed = dep5.Copyright(text.splitlines(keepends=True), strict=False)
     except dep5.NotMachineReadableError:
@@ -144,7 +147,7 @@ def expression_of(text, files):
                   if p.license and not all(f.startswith("debian/") for f in p.files)]
     held = [p for p in paragraphs
             if p.files == ("*",) or any(f.split("/")[0] in named for f in p.files)]
-    if len(held) == sum(p.files == ("*",) for p in paragraphs):
+    if every and len(held) == sum(p.files == ("*",) for p in paragraphs):
         held = paragraphs
     found = []
     for paragraph in held:
@@ -223,7 +226,7 @@ def main(map_file, build, out, program, version, dynamic=False):
                  "or link it dynamically")
         components.append({"package": name, "version": package_version, "architecture": arch,
                            "code": code, "codeVersion": code_version,
-                           "licence": expression_of(text, files[package]),
+                           "licence": expression_of(text, files[package], not dynamic),
                            "files": files[package]})
 
     text = (f"Zgadywanka {version}: the libraries linked into {program}\n\n"

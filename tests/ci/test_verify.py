@@ -100,7 +100,7 @@ class Verify(unittest.TestCase):
 
     def test_bad_input_is_refused_before_anything_is_made(self):
         ok = self.sums("ok", f"{SUM}  zgadywanka-1.8.0.tar.gz\n")
-        before = sorted(os.listdir("/var/tmp"))
+        before = set(os.listdir("/var/tmp"))
         for args, error in [
                 ((), r"usage: \.ci/verify VERSION SUMS"),
                 (("1.0", ok), r"1\.0 is not a version"),
@@ -126,7 +126,9 @@ class Verify(unittest.TestCase):
                 self.assertEqual((status, out), (2, ""), err)
                 self.assertRegex(err, f"^verify: .*{error}")
                 self.assertEqual(len(err.splitlines()), 1, err)
-                self.assertEqual(sorted(os.listdir("/var/tmp")), before)
+                # Nothing made: no rebuild's folder (others may come and go meanwhile).
+                self.assertEqual([name for name in set(os.listdir("/var/tmp")) - before
+                                  if name.startswith("zgadywanka-verify-")], [])
 
     def test_compares_each_file_and_names_the_packages_that_moved(self):
         published = os.path.join(self.tmp.name, "published")
