@@ -30,6 +30,27 @@ endif()
 # the page names the game's makers.
 string(REGEX MATCH "[0-9][0-9-]*" _years "${ZGADYWANKA_COPYRIGHT}")
 set(_copyright "Prawa autorskie © ${_years} ${ZGADYWANKA_MAKERS_PL}")
+# The fingerprint of the release key, which the page gives beside the key, as
+# gpg reads it from the tree's copy, in gpg's groups of four.
+# (Its keyring is the build's own, empty: a build's HOME may have none.)
+find_program(ZGADYWANKA_GPG gpg REQUIRED)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/gnupg)
+file(CHMOD ${CMAKE_CURRENT_BINARY_DIR}/gnupg PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+execute_process(COMMAND ${ZGADYWANKA_GPG} --batch --homedir ${CMAKE_CURRENT_BINARY_DIR}/gnupg
+                        --show-keys --with-colons
+                        ${CMAKE_CURRENT_SOURCE_DIR}/debian/upstream/signing-key.asc
+                OUTPUT_VARIABLE _key COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCH "\nfpr:+([0-9A-F]+):" _ "${_key}")
+set(_hex "${CMAKE_MATCH_1}")
+set(_fingerprint "")
+foreach(_at RANGE 0 36 4)
+  string(SUBSTRING "${_hex}" ${_at} 4 _group)
+  if(_at EQUAL 20)
+    string(APPEND _fingerprint " ")
+  endif()
+  string(APPEND _fingerprint " ${_group}")
+endforeach()
+string(STRIP "${_fingerprint}" _fingerprint)
 # Its news: the players' items of NEWS's newest entry, as cmake/News.cmake reads them.
 set(_players ${CMAKE_CURRENT_BINARY_DIR}/news-players.txt)
 add_custom_command(OUTPUT ${_site}/index.html
@@ -41,11 +62,13 @@ add_custom_command(OUTPUT ${_site}/index.html
                            --fact name=${ZGADYWANKA_NAME} --fact version=${ZGADYWANKA_VERSION}
                            --fact summary=${ZGADYWANKA_SUMMARY}
                            --fact homepage=${ZGADYWANKA_HOMEPAGE}
+                           "--fact=fingerprint=${_fingerprint}"
                            --fact summary_pl=${ZGADYWANKA_SUMMARY_PL}
                            --fact copyright=${_copyright}
                            --fact screenshot_width=${ZGADYWANKA_SCREENSHOT_WIDTH}
                            --fact screenshot_height=${ZGADYWANKA_SCREENSHOT_HEIGHT}
                    DEPENDS ${_web}/page.py ${_web}/sha256sums.py ${_web}/index.html.in NEWS
+                           debian/upstream/signing-key.asc
                            cmake/News.cmake cmake/scripts/print-news.cmake
                            ${CMAKE_CURRENT_BINARY_DIR}/targets.json VERBATIM)
 

@@ -106,7 +106,8 @@ def make_page(downloads=None):
                                "--targets", TARGETS_JSON] +
                               (["--downloads", downloads] if downloads else []) + [
                                   f"--fact={name}=x" for name in
-                                  ("name", "version", "summary", "summary_pl", "copyright", "homepage",
+                                  ("name", "version", "summary", "summary_pl", "copyright",
+                                   "homepage", "fingerprint",
                                    "screenshot_width", "screenshot_height")],
                               capture_output=True, text=True, check=False)
         return done.returncode, read(out) if done.returncode == 0 else "", done.stderr
@@ -186,6 +187,13 @@ class Site(unittest.TestCase):
             "\n  For contributors:" in notes else ""
         for item in re.findall(r"^  \* (.{20})", contributors, re.MULTILINE):
             self.assertNotIn(html.escape(item), section)
+        # The release key's fingerprint, as gpg prints it for the tree's key.
+        shown = subprocess.run([tool("gpg"), "--batch", "--fingerprint", "--show-keys",
+                                os.path.join(SOURCE, "debian", "upstream", "signing-key.asc")],
+                               capture_output=True, text=True, check=True).stdout
+        fingerprint = re.search(r"^ +((?:[0-9A-F]{4} ){5} (?:[0-9A-F]{4} ){4}[0-9A-F]{4})$",
+                                shown, re.MULTILINE)[1]
+        self.assertIn(f"ma odcisk <code>{fingerprint}</code>", page)
         for target in TARGETS:  # which Windows each installer is for
             if target["system"] == "Windows":
                 self.assertIn(html.escape(f"{target['processor']}: {target['download']}"), page)
