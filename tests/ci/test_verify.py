@@ -242,6 +242,16 @@ class Verify(unittest.TestCase):
                 expected = "same" if signer == "release" else "different"
                 for name in ("InRelease", "Release.gpg"):
                     self.assertRegex(out, rf"\n{expected} +dists/bookworm/{name}\b")
+        # A download and the sums alone, as a player takes them: the
+        # repository, not downloaded, is no fault of the release.
+        alone = os.path.join(work, "alone")
+        os.makedirs(alone)
+        for name in ("SHA256SUMS", "zgadywanka-1.8.0.tar.gz"):
+            shutil.copy(os.path.join(rebuilt, name), alone)
+        status, out, err = self.verify("1.8.0", alone, work)
+        self.assertEqual(status, 0, out + err)
+        self.assertNotIn("dists/", out)
+        self.assertIn("unsigned   SHA256SUMS: no SHA256SUMS.asc is beside it to check", out)
 
     def test_the_record_names_what_dpkg_installed(self):
         done = subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, ".ci", "buildinfo.py"),
