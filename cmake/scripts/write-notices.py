@@ -40,7 +40,6 @@ their start files and archive members alone, which the OUT.json lists.
 
 import json
 import os
-import platform
 import re
 import subprocess
 import sys
@@ -243,8 +242,11 @@ def main(map_file, build, out, program, version, dynamic=False):
     with open(out, "w", encoding="utf-8") as f:
         f.write(text)
     with open(f"{out}.json", "w", encoding="utf-8") as f:
-        release = platform.freedesktop_os_release()
-        distro = f"{release['ID']}-{release.get('VERSION_ID') or release['VERSION_CODENAME']}"
+        # The Debian release built on, as the targets' one reader gives it to the build.
+        with open(os.path.join(build, "targets.json"), encoding="utf-8") as facts:
+            facts = json.load(facts)
+        versions = {release["codename"]: release["version"] for release in facts["debianReleases"]}
+        distro = f"debian-{versions.get(facts['this'], facts['this'])}"
         json.dump({"program": program, "distro": distro, "components": components}, f, indent=1)
         f.write("\n")
 
